@@ -1,0 +1,31 @@
+# Compiler settings of the three builds, and where GoogleTest comes from.
+set(RZ_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+
+add_compile_options(-Wall -Wextra)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(RZ_TARGET win64)
+  else()
+    set(RZ_TARGET win32)
+  endif()
+  # Nothing but system DLLs beside our programs: not even libwinpthread-1.dll.
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -static")
+  add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+  if(RZ_TARGET STREQUAL win32)
+    # Undecorated stdcall exports (DllRegisterServer and friends) from .def files.
+    string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--enable-stdcall-fixup")
+  endif()
+else()
+  set(RZ_TARGET native)
+endif()
+
+# Only the x86_64 build can run here (under wine64); see cmake/WineTest.cmake.
+set(RZ_RUNS_UNDER_WINE OFF)
+if(RZ_TARGET STREQUAL win64)
+  set(RZ_RUNS_UNDER_WINE ON)
+  include(${CMAKE_CURRENT_LIST_DIR}/WineTest.cmake)
+endif()

@@ -1,0 +1,34 @@
+# Wine test harness: a template prefix made once per build, copied for every test run
+# by tools/wine/wine-run.sh (own HOME, fixed locale, time limit, server stopped after).
+set(RZ_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
+set(RZ_WINE_TEMPLATE ${RZ_WINE_DIR}/template)
+set(RZ_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/wine/wine-run.sh)
+
+add_custom_command(
+  OUTPUT ${RZ_WINE_TEMPLATE}/.ready
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh ${RZ_WINE_TEMPLATE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh
+  COMMENT "Making the Wine template prefix")
+add_custom_target(wine_template ALL DEPENDS ${RZ_WINE_TEMPLATE}/.ready)
+
+# rz_add_wine_test(NAME COMMAND exe [args...] [TIMEOUT s] [LOCALE l] [X11] [ENV N=V...])
+function(rz_add_wine_test name)
+  cmake_parse_arguments(T "X11" "TIMEOUT;LOCALE" "COMMAND;ENV" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_LOCALE)
+    set(T_LOCALE en_US.UTF-8)
+  endif()
+  set(opts --template ${RZ_WINE_TEMPLATE} --work ${RZ_WINE_DIR}/runs --name ${name}
+           --timeout ${T_TIMEOUT} --locale ${T_LOCALE})
+  if(T_X11)
+    list(APPEND opts --x11)
+  endif()
+  foreach(e IN LISTS T_ENV)
+    list(APPEND opts --env ${e})
+  endforeach()
+  add_test(NAME ${name} COMMAND ${RZ_WINE_RUN} ${opts} -- ${T_COMMAND})
+  math(EXPR limit "${T_TIMEOUT} + 60")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} LABELS wine)
+endfunction()

@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+
+#include "AnsiText.h"
+
+TEST(AnsiText, RoundTripsPlainText) {
+  EXPECT_EQ(AnsiToWide("Quorvel"), L"Quorvel");
+  EXPECT_EQ(WideToAnsi(L"Quorvel"), "Quorvel");
+}

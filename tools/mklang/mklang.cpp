@@ -1,0 +1,2 @@
+// Placeholder: replaced by the language-file writer.
+int main() { return 0; }

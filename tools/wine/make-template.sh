@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the Wine prefix that every test run copies: Windows 7 mode, Wine's null
+# graphics driver (no X needed), no Mono/Gecko prompts, no Linux menu entries,
+# font stand-ins for the wizard's fonts, and user folders that live inside the
+# prefix instead of pointing into $HOME.
+# Usage: make-template.sh DIR    (does nothing when DIR/.ready exists)
+set -euo pipefail
+dir=$1
+[ -f "$dir/.ready" ] && exit 0
+rm -rf "$dir"
+mkdir -p "$dir/home"
+export HOME="$dir/home" WINEPREFIX="$dir/prefix" WINEDEBUG=-all LC_ALL=en_US.UTF-8
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver
+
+$wine wineboot -i >"$dir/wineboot.log" 2>&1
+$server -w
+
+reg_add() { $wine reg add "$@" /f >>"$dir/wineboot.log" 2>&1; }
+reg_add 'HKCU\Software\Wine\Drivers' /v Graphics /d null
+reg_add 'HKCU\Software\Wine' /v Version /d win7
+subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+reg_add "$subst" /v '楷体' /d 'AR PL UKai CN'
+reg_add "$subst" /v 'KaiTi' /d 'AR PL UKai CN'
+reg_add "$subst" /v 'Arial' /d 'Liberation Sans'
+reg_add "$subst" /v 'SimSun' /d 'WenQuanYi Zen Hei'
+reg_add "$subst" /v 'MS Shell Dlg' /d 'Tahoma'
+$server -k || true
+$server -w || true
+
+# User folders: real folders inside the prefix, so a copied prefix is self-contained.
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then rm "$link"; mkdir -p "$link"; fi
+done
+touch "$dir/.ready"
