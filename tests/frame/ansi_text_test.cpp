@@ -5,4 +5,5 @@
 TEST(AnsiText, RoundTripsPlainText) {
   EXPECT_EQ(AnsiToWide("Quorvel"), L"Quorvel");
   EXPECT_EQ(WideToAnsi(L"Quorvel"), "Quorvel");
+  EXPECT_EQ(AnsiToWide(""), L"");
 }
