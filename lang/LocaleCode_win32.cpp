@@ -1,0 +1,4 @@
+#include "LocaleCode.h"
+#include "TUtils.h"
+
+std::string TUtils::GetLocaleLanguageCode() { return LocaleLanguageCode(Win32LanguageSystem()); }

@@ -1,0 +1,293 @@
+// pecheck: reads a Windows executable (PE) and checks what the build promises about it.
+//
+// Usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]
+//                     [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...
+//
+// Always prints the machine, the subsystem, the imported DLLs and every resource
+// (type, name, language, size), and always checks that only system DLLs are imported.
+// TYPE is a name ("USRFILE") or a standard type (RT_MANIFEST, RT_RCDATA, RT_ICON,
+// RT_GROUP_ICON, RT_VERSION, ...); NAME is a name or "#" + number; LANGUAGE and SIZE are
+// numbers; "*" matches anything, and an omitted field too. Names compare without case.
+// Exit code 0 when every check holds, 1 when one fails, 2 when the file cannot be read.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StandardType {
+  std::uint32_t id;
+  const char* name;
+};
+constexpr StandardType kStandardTypes[] = {
+    {1, "RT_CURSOR"},        {2, "RT_BITMAP"},     {3, "RT_ICON"},         {4, "RT_MENU"},
+    {5, "RT_DIALOG"},        {6, "RT_STRING"},     {7, "RT_FONTDIR"},      {8, "RT_FONT"},
+    {9, "RT_ACCELERATOR"},   {10, "RT_RCDATA"},    {11, "RT_MESSAGETABLE"}, {12, "RT_GROUP_CURSOR"},
+    {14, "RT_GROUP_ICON"},   {16, "RT_VERSION"},   {17, "RT_DLGINCLUDE"},  {19, "RT_PLUGPLAY"},
+    {20, "RT_VXD"},          {21, "RT_ANICURSOR"}, {22, "RT_ANIICON"},     {23, "RT_HTML"},
+    {24, "RT_MANIFEST"},
+};
+
+// DLLs that every Windows installation has. Anything else imported (libwinpthread-1.dll,
+// libstdc++-6.dll, libgcc_s_*.dll, ...) would have to ship beside the program.
+constexpr const char* kSystemDlls[] = {
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "gdi32.dll",
+    "gdiplus.dll",  "imm32.dll",    "kernel32.dll", "msimg32.dll", "msvcrt.dll",
+    "ntdll.dll",    "ole32.dll",    "oleaut32.dll", "rpcrt4.dll",  "shell32.dll",
+    "shlwapi.dll",  "user32.dll",   "uxtheme.dll",  "version.dll", "winmm.dll",
+    "winspool.drv", "ws2_32.dll",   "ucrtbase.dll",
+};
+constexpr const char kApiSetPrefix[] = "api-ms-win-";
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool IsSystemDll(const std::string& name) {
+  const std::string lower = Lower(name);
+  if (lower.rfind(kApiSetPrefix, 0) == 0) return true;
+  return std::find(std::begin(kSystemDlls), std::end(kSystemDlls), lower) != std::end(kSystemDlls);
+}
+
+struct Section {
+  std::uint32_t virtualAddress, virtualSize, rawOffset, rawSize;
+};
+
+struct Resource {
+  std::string type;  // a name, or the standard type's name, or "#" + number
+  std::string name;  // a name, or "#" + number
+  std::uint32_t language;
+  std::uint32_t size;
+};
+
+struct Image {
+  std::uint16_t machine = 0;
+  bool pe32Plus = false;
+  std::uint16_t subsystem = 0;
+  std::vector<std::string> imports;
+  std::vector<Resource> resources;
+};
+
+class Reader {
+public:
+  explicit Reader(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+
+  std::uint32_t U8(std::size_t at) const { return Byte(at); }
+  std::uint32_t U16(std::size_t at) const { return Byte(at) | Byte(at + 1) << 8; }
+  std::uint32_t U32(std::size_t at) const { return U16(at) | U16(at + 2) << 16; }
+
+  std::string CString(std::size_t at) const {
+    std::string text;
+    for (char c; (c = static_cast<char>(Byte(at))) != 0; ++at) text += c;
+    return text;
+  }
+
+  std::size_t Offset(std::uint32_t rva) const {
+    for (const Section& s : sections) {
+      const std::uint32_t span = std::max(s.virtualSize, s.rawSize);
+      if (rva >= s.virtualAddress && rva - s.virtualAddress < span && rva - s.virtualAddress < s.rawSize)
+        return s.rawOffset + (rva - s.virtualAddress);
+    }
+    throw std::runtime_error("address outside every section");
+  }
+
+  std::vector<Section> sections;  // filled from the section table
+
+private:
+  std::uint32_t Byte(std::size_t at) const {
+    if (at >= bytes_.size()) throw std::runtime_error("truncated file");
+    return bytes_[at];
+  }
+  std::vector<unsigned char> bytes_;
+};
+
+std::string TypeName(std::uint32_t id) {
+  for (const StandardType& t : kStandardTypes)
+    if (t.id == id) return t.name;
+  return "#" + std::to_string(id);
+}
+
+// A resource directory entry's name: a length-prefixed UTF-16 string or a number.
+std::string EntryName(const Reader& r, std::size_t resourceBase, std::uint32_t nameField, bool isType) {
+  if ((nameField & 0x80000000u) == 0) return isType ? TypeName(nameField) : "#" + std::to_string(nameField);
+  const std::size_t at = resourceBase + (nameField & 0x7FFFFFFFu);
+  const std::uint32_t length = r.U16(at);
+  std::string name;
+  for (std::uint32_t i = 0; i < length; ++i) {
+    const std::uint32_t unit = r.U16(at + 2 + 2 * i);
+    name += unit < 0x80 ? static_cast<char>(unit) : '?';
+  }
+  return name;
+}
+
+struct DirEntry {
+  std::uint32_t name, target;
+};
+
+std::vector<DirEntry> Directory(const Reader& r, std::size_t at) {
+  const std::uint32_t count = r.U16(at + 12) + r.U16(at + 14);
+  std::vector<DirEntry> entries;
+  for (std::uint32_t i = 0; i < count; ++i)
+    entries.push_back({r.U32(at + 16 + 8 * i), r.U32(at + 16 + 8 * i + 4)});
+  return entries;
+}
+
+Image ReadImage(Reader& r) {
+  Image image;
+  if (r.U16(0) != 0x5A4D) throw std::runtime_error("no MZ header");
+  const std::size_t pe = r.U32(0x3C);
+  if (r.U32(pe) != 0x00004550) throw std::runtime_error("no PE signature");
+  const std::size_t coff = pe + 4;
+  image.machine = static_cast<std::uint16_t>(r.U16(coff));
+  const std::uint32_t sectionCount = r.U16(coff + 2);
+  const std::uint32_t optionalSize = r.U16(coff + 16);
+  const std::size_t optional = coff + 20;
+  const std::uint32_t magic = r.U16(optional);
+  if (magic != 0x10B && magic != 0x20B) throw std::runtime_error("unknown optional header");
+  image.pe32Plus = magic == 0x20B;
+  image.subsystem = static_cast<std::uint16_t>(r.U16(optional + 68));
+  const std::size_t directories = optional + (image.pe32Plus ? 112 : 96);
+  const std::uint32_t directoryCount = r.U32(directories - 4);
+
+  const std::size_t sectionTable = optional + optionalSize;
+  for (std::uint32_t i = 0; i < sectionCount; ++i) {
+    const std::size_t s = sectionTable + 40 * i;
+    r.sections.push_back({r.U32(s + 12), r.U32(s + 8), r.U32(s + 20), r.U32(s + 16)});
+  }
+
+  if (directoryCount > 1 && r.U32(directories + 8) != 0) {
+    for (std::size_t d = r.Offset(r.U32(directories + 8));; d += 20) {
+      const std::uint32_t nameRva = r.U32(d + 12);
+      if (nameRva == 0 && r.U32(d + 16) == 0) break;
+      image.imports.push_back(r.CString(r.Offset(nameRva)));
+    }
+  }
+
+  if (directoryCount > 2 && r.U32(directories + 16) != 0) {
+    const std::size_t base = r.Offset(r.U32(directories + 16));
+    for (const DirEntry& type : Directory(r, base)) {
+      const std::string typeName = EntryName(r, base, type.name, true);
+      for (const DirEntry& name : Directory(r, base + (type.target & 0x7FFFFFFFu))) {
+        const std::string resourceName = EntryName(r, base, name.name, false);
+        for (const DirEntry& language : Directory(r, base + (name.target & 0x7FFFFFFFu))) {
+          const std::size_t data = base + (language.target & 0x7FFFFFFFu);
+          image.resources.push_back({typeName, resourceName, language.name, r.U32(data + 4)});
+        }
+      }
+    }
+  }
+  return image;
+}
+
+std::string MachineName(std::uint16_t machine) {
+  switch (machine) {
+    case 0x14C: return "i386";
+    case 0x8664: return "x86-64";
+    default: return "#" + std::to_string(machine);
+  }
+}
+
+std::string SubsystemName(std::uint16_t subsystem) {
+  switch (subsystem) {
+    case 2: return "gui";
+    case 3: return "console";
+    default: return "#" + std::to_string(subsystem);
+  }
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == separator) parts.emplace_back();
+    else parts.back() += c;
+  }
+  return parts;
+}
+
+bool FieldMatches(const std::string& expected, const std::string& actual) {
+  return expected.empty() || expected == "*" || Lower(expected) == Lower(actual);
+}
+
+bool ResourceMatches(const std::vector<std::string>& expected, const Resource& resource) {
+  const std::string actual[] = {resource.type, resource.name, std::to_string(resource.language),
+                                std::to_string(resource.size)};
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    if (!FieldMatches(expected[i], actual[i])) return false;
+  return true;
+}
+
+int Usage() {
+  std::cerr << "usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]\n"
+               "               [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string expectedMachine, expectedSubsystem;
+  std::vector<std::string> expectedResources;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const std::string value = argv[++i];
+    if (option == "--machine") expectedMachine = value;
+    else if (option == "--subsystem") expectedSubsystem = value;
+    else if (option == "--resource") expectedResources.push_back(value);
+    else return Usage();
+  }
+
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << "pecheck: cannot read " << argv[1] << "\n";
+    return 2;
+  }
+  Reader reader(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
+  Image image;
+  try {
+    image = ReadImage(reader);
+  } catch (const std::exception& e) {
+    std::cerr << "pecheck: " << argv[1] << ": " << e.what() << "\n";
+    return 2;
+  }
+
+  std::cout << "file " << argv[1] << "\n"
+            << "machine " << MachineName(image.machine) << (image.pe32Plus ? " PE32+" : " PE32") << "\n"
+            << "subsystem " << SubsystemName(image.subsystem) << "\n";
+  for (const std::string& dll : image.imports) std::cout << "import " << dll << "\n";
+  for (const Resource& r : image.resources)
+    std::cout << "resource " << r.type << " " << r.name << " " << r.language << " " << r.size << "\n";
+
+  bool ok = true;
+  auto fail = [&ok](const std::string& message) {
+    std::cout << "FAIL: " << message << "\n";
+    ok = false;
+  };
+  if (!expectedMachine.empty()) {
+    const bool wantPlus = expectedMachine == "x86-64";
+    if (MachineName(image.machine) != expectedMachine || image.pe32Plus != wantPlus)
+      fail("machine is not " + expectedMachine + (wantPlus ? " (PE32+)" : " (PE32)"));
+  }
+  if (!expectedSubsystem.empty() && SubsystemName(image.subsystem) != expectedSubsystem)
+    fail("subsystem is not " + expectedSubsystem);
+  for (const std::string& dll : image.imports)
+    if (!IsSystemDll(dll)) fail("imports a DLL that is not part of Windows: " + dll);
+  for (const std::string& expected : expectedResources) {
+    const std::vector<std::string> fields = Split(expected, ':');
+    if (fields.size() < 2 || fields.size() > 4) return Usage();
+    const bool found = std::any_of(image.resources.begin(), image.resources.end(),
+                                   [&](const Resource& r) { return ResourceMatches(fields, r); });
+    if (!found) fail("no resource " + expected);
+  }
+  std::cout << (ok ? "OK" : "FAILED") << "\n";
+  return ok ? 0 : 1;
+}
