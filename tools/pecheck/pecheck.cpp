@@ -37,11 +37,14 @@ constexpr StandardType kStandardTypes[] = {
 // DLLs that every Windows installation has. Anything else imported (libwinpthread-1.dll,
 // libstdc++-6.dll, libgcc_s_*.dll, ...) would have to ship beside the program.
 constexpr const char* kSystemDlls[] = {
-    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "gdi32.dll",
-    "gdiplus.dll",  "imm32.dll",    "kernel32.dll", "msimg32.dll", "msvcrt.dll",
-    "ntdll.dll",    "ole32.dll",    "oleaut32.dll", "rpcrt4.dll",  "shell32.dll",
-    "shlwapi.dll",  "user32.dll",   "uxtheme.dll",  "version.dll", "winmm.dll",
-    "winspool.drv", "ws2_32.dll",   "ucrtbase.dll",
+    "advapi32.dll", "bcrypt.dll",   "cfgmgr32.dll", "comctl32.dll", "comdlg32.dll",
+    "crypt32.dll",  "dbghelp.dll",  "dwmapi.dll",   "gdi32.dll",    "gdiplus.dll",
+    "imm32.dll",    "iphlpapi.dll", "kernel32.dll", "mpr.dll",      "msimg32.dll",
+    "msvcrt.dll",   "netapi32.dll", "ntdll.dll",    "ole32.dll",    "oleaut32.dll",
+    "oledlg.dll",   "propsys.dll",  "psapi.dll",    "rpcrt4.dll",   "secur32.dll",
+    "setupapi.dll", "shell32.dll",  "shfolder.dll", "shlwapi.dll",  "ucrtbase.dll",
+    "urlmon.dll",   "user32.dll",   "userenv.dll",  "uxtheme.dll",  "version.dll",
+    "wininet.dll",  "winmm.dll",    "winspool.drv", "wintrust.dll", "ws2_32.dll",
 };
 constexpr const char kApiSetPrefix[] = "api-ms-win-";
 
