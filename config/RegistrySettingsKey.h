@@ -1,0 +1,30 @@
+#pragma once
+// The settings key in the Windows registry.
+#ifdef _WIN32
+
+#include "SettingsKey.h"
+
+#include <windows.h>
+
+class TRegistrySettingsKey : public TSettingsKey {
+public:
+  TRegistrySettingsKey(HKEY root, const std::wstring& path);
+  ~TRegistrySettingsKey() override;
+  TRegistrySettingsKey(const TRegistrySettingsKey&) = delete;
+  TRegistrySettingsKey& operator=(const TRegistrySettingsKey&) = delete;
+
+  bool Exists() override;
+  bool OpenOrCreate() override;
+  bool QueryValue(const std::wstring& name, std::uint32_t& type, std::uint32_t& size) override;
+  bool ReadValue(const std::wstring& name, std::uint32_t capacity, std::uint32_t& type,
+                 std::vector<std::uint8_t>& data) override;
+  bool WriteValue(const std::wstring& name, std::uint32_t type,
+                  const std::vector<std::uint8_t>& data) override;
+
+private:
+  HKEY fRoot;
+  std::wstring fPath;
+  HKEY fKey = nullptr;
+};
+
+#endif

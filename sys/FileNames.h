@@ -1,0 +1,31 @@
+#pragma once
+// File-name rules of the setup's folder operations: joining, free names, probe names.
+
+#include <cstdint>
+#include <string>
+
+// Appends name to folder after a single "\", left out when folder already ends in one.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// Splits the last path component at its last "." (the extension keeps the dot and is
+// empty when the component has none). "\", "/" and ":" end a path component.
+void SplitExtension(const std::string& path, std::string& stem, std::string& extension);
+
+// Whether a file (not a folder) of that name exists.
+bool FileExists(const std::string& path);
+
+// Calendar time as the system clock reports it, with milliseconds.
+struct TWallClockTime {
+  int year, month, day, hour, minute, second, milliseconds;
+};
+
+// Seconds since 1970-01-01 00:00:00, counting the given time as though it were UTC,
+// rounded to the nearest second.
+std::int64_t SecondsSince1970(const TWallClockTime& time);
+
+// Name of the write probe for a moment: MD5Hex of the decimal seconds, no extension.
+std::string ProbeFileName(std::int64_t secondsSince1970);
+
+// The default program folder: the "Program Files" folder, "\" and the product name. The
+// "\" is always added, also after an empty folder or one that ends in "\".
+std::string ProgramFolderPath(const std::string& programFilesFolder, const std::string& productName);

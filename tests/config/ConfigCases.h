@@ -1,0 +1,275 @@
+#pragma once
+// The settings record against a key fixture: what construction leaves in the key, the
+// load pass's corrections, the language resolution and the setters. Run against the
+// memory key natively and against the Windows registry under Wine.
+
+#include "GlobalConfig.h"
+#include "KeyFixture.h"
+#include "PasswordScramble.h"
+#include "TUtils.h"
+
+#include <gtest/gtest.h>
+
+const std::wstring TestRecordFolder = L"C:\\Users\\me\\Documents\\quorvel_record";
+
+// The program around the settings: a fixed record folder and locale, and a record of the
+// languages selected.
+struct TFakeProgram {
+  std::string localeCode = "en";
+  int localeQueries = 0;
+  std::vector<std::string> selected;
+
+  TConfigEnvironment Environment() {
+    TConfigEnvironment environment;
+    environment.defaultRecordFolder = [] { return TestRecordFolder; };
+    environment.localeLanguageCode = [this] {
+      ++localeQueries;
+      return localeCode;
+    };
+    environment.selectLanguage = [this](const std::string& code) { selected.push_back(code); };
+    return environment;
+  }
+};
+
+// Every value a new key holds after construction.
+inline TValueMap NewKeyValues() {
+  return {
+      {L"recordpath", Text(TestRecordFolder)},
+      {L"hotkey", Text(L"l")},
+      {L"version", Text(L"")},
+      {L"autorun", Dword(0)},
+      {L"autominitray", Dword(0)},
+      {L"showtraytip", Dword(1)},
+      {L"convertaudioformat", Dword(1)},
+      {L"checkversion", Dword(0)},
+      {L"removewav", Dword(1)},
+      {L"recordmode", Dword(0)},
+      {L"filenameformat", Text(L"N D")},
+      {L"enableautoanswer", Dword(0)},
+      {L"onlineanswertime", Dword(15)},
+      {L"unonlineanswertime", Dword(10)},
+      {L"autoanswerrecordlimit", Dword(10)},
+      {L"autoanswermutemic", Dword(1)},
+      {L"autorunpalvo", Dword(0)},
+      {L"win_x", Dword(0)},
+      {L"win_y", Dword(0)},
+      {L"win_width", Dword(0)},
+      {L"win_height", Dword(0)},
+      {L"ftpproxysocketindex", Dword(3)},
+  };
+}
+
+template <class Fixture>
+class ConfigCases : public ::testing::Test {
+protected:
+  std::unique_ptr<TGlobalConfig> Construct() {
+    return std::make_unique<TGlobalConfig>(fixture.MakeKey(), program.Environment());
+  }
+  void Plant(const std::wstring& name, const TStoredValue& value) {
+    fixture.Plant(name, value.type, value.data);
+  }
+  std::wstring StoredText(const std::wstring& name) {
+    const TStoredValue value = fixture.Values().at(name);
+    EXPECT_EQ(value.type, std::uint32_t(rvtString));
+    std::wstring text;
+    for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
+      const wchar_t unit = wchar_t(value.data[i] | (value.data[i + 1] << 8));
+      if (unit == 0) break;
+      text += unit;
+    }
+    return text;
+  }
+  // A key as a recorder leaves it, with nothing the load pass corrects.
+  void PlantSettledKey() {
+    for (const auto& [name, value] : NewKeyValues()) Plant(name, value);
+    Plant(L"language", Dword(1));
+  }
+
+  Fixture fixture;
+  TFakeProgram program;
+};
+
+TYPED_TEST_SUITE_P(ConfigCases);
+
+TYPED_TEST_P(ConfigCases, ANewKeyGetsExactlyTheFirstRunValues) {
+  this->Construct();
+  EXPECT_EQ(this->fixture.Values(), NewKeyValues());
+}
+
+TYPED_TEST_P(ConfigCases, ANewKeyGivesFirstRunValuesAndLoadDefaults) {
+  const auto config = this->Construct();
+  const TSettingsRecord& s = config->Settings();
+  EXPECT_FALSE(s.autorun);
+  EXPECT_FALSE(s.checkversion);
+  EXPECT_TRUE(s.showtraytip);
+  EXPECT_EQ(s.onlineanswertime, 15);
+  EXPECT_EQ(s.autoanswerrecordlimit, 10);
+  EXPECT_EQ(s.filenameformat, L"N D");
+  EXPECT_EQ(s.hotkey, "l");
+  EXPECT_EQ(s.recordpath, TestRecordFolder);
+  EXPECT_TRUE(s.convertaudioformat);
+  EXPECT_TRUE(s.removewav);
+  EXPECT_EQ(s.compressformat, 1);
+  EXPECT_EQ(s.mp3bitrate, 6);
+  EXPECT_EQ(s.oggcompress, 6);
+  EXPECT_EQ(s.wmacompress, 7);
+  EXPECT_EQ(s.flacCompress, 2);
+  EXPECT_EQ(s.ftpusername, "anonymous");
+  EXPECT_EQ(s.ftpport, 21);
+  EXPECT_EQ(s.ftpproxysocketindex, 3);
+  EXPECT_EQ(s.offquality, 9);
+  EXPECT_EQ(s.win_x, 0);
+  EXPECT_TRUE(s.r_voiceme);
+  EXPECT_EQ(s.language, 1);
+  EXPECT_EQ(this->program.selected, std::vector<std::string>{"en"});
+}
+
+TYPED_TEST_P(ConfigCases, ASettledKeyIsLeftAsItWas) {
+  this->PlantSettledKey();
+  const TValueMap before = this->fixture.Values();
+  this->Construct();
+  EXPECT_EQ(this->fixture.Values(), before);
+}
+
+// Only the corrections of the load pass are written to an existing key.
+TYPED_TEST_P(ConfigCases, AnExistingKeyGetsOnlyTheLoadCorrections) {
+  for (const auto& [name, value] : NewKeyValues()) {
+    if (name != L"ftpproxysocketindex") this->Plant(name, value);
+  }
+  this->Plant(L"convertaudioformat", Dword(0));
+  this->Plant(L"removewav", Dword(1));
+  this->Plant(L"ftpproxyserver", Text(L"proxy.example"));
+  this->Plant(L"ftpproxyport", Dword(8080));
+  this->Plant(L"ftpproxyusername", Text(L"bob"));
+  const std::wstring storedPassword = TUtils::ScramblePassword(L"pw", SettingsPasswordKey);
+  this->Plant(L"ftpproxypassword", Text(storedPassword));
+  this->Plant(L"ftppassword", Text(TUtils::ScramblePassword(L"ftp", SettingsPasswordKey)));
+  this->Plant(L"wmacompress", Dword(9));
+  this->Plant(L"mp3bitrate", Dword(262));
+  this->Plant(L"r_voiceme", Dword(0));
+  this->Plant(L"r_voicecaller", Dword(0));
+  this->Plant(L"language", Dword(256));
+  this->Plant(L"hidemode", Text(L"1"));
+  TValueMap expected = this->fixture.Values();
+
+  const auto config = this->Construct();
+
+  expected[L"removewav"] = Dword(0);             // step 11
+  expected[L"ftpproxysocketindex"] = Dword(3);   // step 15: created
+  const std::wstring renewed = this->StoredText(L"ftpproxypassword");
+  expected[L"ftpproxypassword"] = Text(renewed);  // step 16: compared below
+  EXPECT_EQ(this->fixture.Values(), expected);
+  EXPECT_EQ(TUtils::UnscramblePassword(renewed, SettingsPasswordKey), L"pw");
+
+  const TSettingsRecord& s = config->Settings();
+  EXPECT_FALSE(s.convertaudioformat);
+  EXPECT_FALSE(s.removewav);
+  EXPECT_EQ(s.ftpproxyserver, "proxy.example");
+  EXPECT_EQ(s.ftpproxyport, 8080);
+  EXPECT_EQ(s.ftpproxyusername, "bob");
+  EXPECT_EQ(s.ftpproxypassword, "pw");
+  EXPECT_EQ(s.ftppassword, "ftp");
+  EXPECT_EQ(s.wmacompress, 7);
+  EXPECT_EQ(s.mp3bitrate, 6);
+  EXPECT_TRUE(s.r_voiceme);
+  EXPECT_TRUE(s.r_voicecaller);
+  EXPECT_EQ(s.language, 0);
+  EXPECT_FALSE(s.hidemode);  // text where a flag is expected
+}
+
+TYPED_TEST_P(ConfigCases, TheProxyPasswordIsStoredAnewWithTheSamePassword) {
+  this->PlantSettledKey();
+  const std::wstring original = TUtils::ScramblePassword(L"secret", SettingsPasswordKey);
+  bool changed = false;
+  for (int run = 0; run < 8 && !changed; ++run) {
+    this->Plant(L"ftpproxypassword", Text(original));
+    const auto config = this->Construct();
+    EXPECT_EQ(config->Settings().ftpproxypassword, "secret");
+    const std::wstring stored = this->StoredText(L"ftpproxypassword");
+    EXPECT_EQ(TUtils::UnscramblePassword(stored, SettingsPasswordKey), L"secret");
+    changed = stored != original;
+  }
+  EXPECT_TRUE(changed);
+}
+
+TYPED_TEST_P(ConfigCases, AProxyPasswordThatDoesNotUnscrambleBecomesEmpty) {
+  this->PlantSettledKey();
+  this->Plant(L"ftpproxypassword", Text(L"12XY34"));
+  const auto config = this->Construct();
+  EXPECT_EQ(config->Settings().ftpproxypassword, "");
+  EXPECT_EQ(this->fixture.Values().at(L"ftpproxypassword"), Text(L""));
+}
+
+TYPED_TEST_P(ConfigCases, SettersWriteOnlyChangedValues) {
+  this->PlantSettledKey();
+  this->Plant(L"wmacompress", Dword(9));
+  this->Plant(L"offrecordpath", Text(L"D:\\Off"));
+  this->Plant(L"ftpproxypassword", Text(TUtils::ScramblePassword(L"old", SettingsPasswordKey)));
+  const auto config = this->Construct();
+  const TValueMap before = this->fixture.Values();
+
+  // Unchanged values: nothing is written.
+  config->SetRecordPath(TestRecordFolder);
+  config->SetConvertAudioFormat(true);
+  config->SetRemoveWav(true);
+  config->SetSeparateChannel(false);
+  config->SetCompressFormat(1);
+  config->SetMp3BitRate(6);
+  config->SetOffRecordPath(L"");
+  config->SetFtpProxyPassword("old");
+  EXPECT_EQ(this->fixture.Values(), before);
+
+  // Changed values are written.
+  std::string upper(TestRecordFolder.begin(), TestRecordFolder.end());
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::wstring upperFolder(upper.begin(), upper.end());
+  config->SetRecordPath(upperFolder);     // letter case counts
+  config->SetWmaCompress(9);              // the record holds 7, the key 9
+  config->SetOffRecordPath(L"D:\\Off");   // never loaded, so it always differs at first
+  config->SetCompressFormat(3);
+  config->SetSeparateChannel(true);
+  config->SetAppPath("C:\\Program Files\\Quorvel Palvo Recorder");
+  const TValueMap after = this->fixture.Values();
+  EXPECT_EQ(after.at(L"recordpath"), Text(upperFolder));
+  EXPECT_EQ(after.at(L"wmacompress"), Dword(9));
+  EXPECT_EQ(after.at(L"offrecordpath"), Text(L"D:\\Off"));
+  EXPECT_EQ(after.at(L"compressformat"), Dword(3));
+  EXPECT_EQ(after.at(L"separate_channel"), Dword(1));
+  EXPECT_EQ(after.at(L"apppath"), Text(L"C:\\Program Files\\Quorvel Palvo Recorder"));
+  EXPECT_EQ(config->Settings().wmacompress, 9);
+
+  // An empty proxy password is stored as empty text, not as a scrambled empty password.
+  config->SetFtpProxyPassword("");
+  EXPECT_EQ(this->fixture.Values().at(L"ftpproxypassword"), Text(L""));
+  config->SetFtpProxyPassword("new");
+  EXPECT_EQ(TUtils::UnscramblePassword(this->StoredText(L"ftpproxypassword"), SettingsPasswordKey),
+            L"new");
+  EXPECT_EQ(config->Settings().ftpproxypassword, "new");
+}
+
+TYPED_TEST_P(ConfigCases, AKeyThatCannotBeOpenedGivesARecordOfDefaults) {
+  this->PlantSettledKey();
+  this->fixture.DenyAccess();
+  const auto config = this->Construct();
+  const TSettingsRecord& s = config->Settings();
+  EXPECT_TRUE(s.autorun);  // load default, not the stored false
+  EXPECT_TRUE(s.checkversion);
+  EXPECT_EQ(s.recordpath, L"");
+  EXPECT_EQ(s.filenameformat, L"N D O");
+  EXPECT_EQ(s.hotkey, "I");
+  EXPECT_EQ(s.autoanswerrecordlimit, 30);
+  EXPECT_EQ(s.win_x, -1);
+  EXPECT_EQ(s.ftpproxysocketindex, 3);
+  EXPECT_EQ(s.language, 1);
+  config->SetCompressFormat(4);
+  config->SetAppPath("C:\\P");
+  EXPECT_EQ(config->Settings().compressformat, 4);  // the record keeps what it was given
+}
+
+REGISTER_TYPED_TEST_SUITE_P(ConfigCases, ANewKeyGetsExactlyTheFirstRunValues,
+                            ANewKeyGivesFirstRunValuesAndLoadDefaults, ASettledKeyIsLeftAsItWas,
+                            AnExistingKeyGetsOnlyTheLoadCorrections,
+                            TheProxyPasswordIsStoredAnewWithTheSamePassword,
+                            AProxyPasswordThatDoesNotUnscrambleBecomesEmpty,
+                            SettersWriteOnlyChangedValues,
+                            AKeyThatCannotBeOpenedGivesARecordOfDefaults);

@@ -1,0 +1,145 @@
+// Default folders, folder creation and the write probe on Windows (under Wine).
+#include "FileNames.h"
+#include "TUtils.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A fresh empty folder under the temporary folder.
+std::string FreshFolder(const std::string& name) {
+  const fs::path path = fs::temp_directory_path() / name;
+  fs::remove_all(path);
+  fs::create_directories(path);
+  return path.string();
+}
+
+std::string ProbeNameAt(std::int64_t seconds) { return ProbeFileName(seconds); }
+
+std::int64_t NowSeconds() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return SecondsSince1970({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                           now.wMilliseconds});
+}
+
+}  // namespace
+
+TEST(ProgramFilesFolder, ComesFromTheEnvironment) {
+  char saved[256] = "";
+  GetEnvironmentVariableA("ProgramFiles", saved, sizeof saved);
+
+  SetEnvironmentVariableA("ProgramFiles", "D:\\Apps");
+  EXPECT_EQ(TUtils::GetProgramFilesFolder(), "D:\\Apps");
+  const std::string longest(255, 'p');
+  SetEnvironmentVariableA("ProgramFiles", longest.c_str());
+  EXPECT_EQ(TUtils::GetProgramFilesFolder(), longest);
+  SetEnvironmentVariableA("ProgramFiles", std::string(256, 'p').c_str());
+  EXPECT_EQ(TUtils::GetProgramFilesFolder(), "");  // does not fit
+  SetEnvironmentVariableA("ProgramFiles", nullptr);
+  EXPECT_EQ(TUtils::GetProgramFilesFolder(), "");
+  EXPECT_EQ(ProgramFolderPath(TUtils::GetProgramFilesFolder(), "Quorvel Palvo Recorder"),
+            "\\Quorvel Palvo Recorder");
+
+  SetEnvironmentVariableA("ProgramFiles", saved);
+}
+
+TEST(SpecialFolder, GivesTheShellPathOrNothing) {
+  const std::string documents = TUtils::GetSpecialFolder(CSIDL_PERSONAL);
+  ASSERT_FALSE(documents.empty());
+  EXPECT_TRUE(IsFolder(documents)) << documents;
+  EXPECT_EQ(TUtils::GetSpecialFolder(0x7f), "");  // no such special folder
+}
+
+TEST(DefaultRecordFolders, AreCreatedUnderTheDocumentsFolder) {
+  const std::string documents = TUtils::GetSpecialFolder(CSIDL_PERSONAL);
+  const std::string record = JoinPath(documents, "quorvel_record");
+  const std::string offline = JoinPath(documents, "quorvel_offline");
+  RemoveDirectoryA(record.c_str());
+  RemoveDirectoryA(offline.c_str());
+  ASSERT_FALSE(IsFolder(record));
+
+  EXPECT_EQ(TUtils::GetDefaultRecordFolder(), std::wstring(record.begin(), record.end()));
+  EXPECT_EQ(TUtils::GetDefaultOfflineRecordFolder(), std::wstring(offline.begin(), offline.end()));
+  EXPECT_TRUE(IsFolder(record));
+  EXPECT_TRUE(IsFolder(offline));
+  // An existing folder is kept and offered again.
+  EXPECT_EQ(TUtils::GetDefaultRecordFolder(), std::wstring(record.begin(), record.end()));
+}
+
+TEST(CreateFolder, CreatesExactlyOneLevel) {
+  const std::string base = FreshFolder("rz_create");
+  EXPECT_TRUE(TUtils::CreateFolder(base + "\\one"));
+  EXPECT_TRUE(IsFolder(base + "\\one"));
+  EXPECT_FALSE(TUtils::CreateFolder(base + "\\one"));  // exists already
+  EXPECT_FALSE(TUtils::CreateFolder(base + "\\missing\\two"));
+  EXPECT_FALSE(IsFolder(base + "\\missing"));
+  fs::remove_all(base);
+}
+
+TEST(IsFolderWritable, ProbesAndRemovesItsFile) {
+  const std::string folder = FreshFolder("rz_probe");
+  EXPECT_TRUE(TUtils::IsFolderWritable(folder));
+  EXPECT_TRUE(TUtils::IsFolderWritable(folder + "\\"));
+  EXPECT_TRUE(Entries(folder).empty());
+  fs::remove_all(folder);
+}
+
+TEST(IsFolderWritable, IsFalseForNothingOrAMissingFolder) {
+  EXPECT_FALSE(TUtils::IsFolderWritable(""));
+  EXPECT_FALSE(TUtils::IsFolderWritable(fs::temp_directory_path().string() + "\\rz_no_such_folder"));
+}
+
+// A probe file left from this second makes the next probe take the "(0)" name.
+TEST(IsFolderWritable, ASecondProbeInTheSameSecondTakesAFreeName) {
+  const std::string folder = FreshFolder("rz_probe_twice");
+  const std::int64_t now = NowSeconds();
+  std::set<std::string> planted;
+  for (std::int64_t second = now; second <= now + 2; ++second) {
+    planted.insert(ProbeNameAt(second));
+    std::ofstream(folder + "\\" + ProbeNameAt(second)) << "earlier probe";
+  }
+  EXPECT_TRUE(TUtils::IsFolderWritable(folder));
+  EXPECT_EQ(Entries(folder), planted);
+  for (const std::string& name : planted) {
+    std::ifstream file(folder + "\\" + name);
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, "earlier probe");  // not overwritten
+  }
+  fs::remove_all(folder);
+}
+
+// A folder nobody may write to: the test's wrapper makes it immutable (chattr +i) and
+// passes its Linux path.
+TEST(IsFolderWritable, IsFalseForAFolderThatCannotBeWritten) {
+  const char* locked = std::getenv("RZ_LOCKED_FOLDER");
+  if (!locked) GTEST_SKIP() << "RZ_LOCKED_FOLDER is not set";
+  std::string folder = std::string("Z:") + locked;
+  for (char& c : folder) {
+    if (c == '/') c = '\\';
+  }
+  ASSERT_TRUE(IsFolder(folder)) << folder;
+  EXPECT_FALSE(TUtils::IsFolderWritable(folder));
+  EXPECT_TRUE(Entries(folder).empty());
+}

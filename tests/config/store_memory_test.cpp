@@ -1,0 +1,3 @@
+#include "StoreCases.h"
+
+INSTANTIATE_TYPED_TEST_SUITE_P(MemoryKey, StoreCases, TMemoryKeyFixture);
