@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers shared by the payload programs.
+#include <windows.h>
+#include <string>
+
+namespace payload {
+
+// Shown as the caption of every message box of the payload programs.
+extern const wchar_t* const ProductName;
+// Held by a running recorder; other programs open it to see whether the recorder runs.
+extern const wchar_t* const RecorderMutexName;
+// Window class of the recorder's main window (a running instance is asked to close by it).
+extern const wchar_t* const RecorderWindowClass;
+// The recorder's settings key under HKEY_CURRENT_USER.
+extern const wchar_t* const SettingsKeyPath;
+
+// The folder of the running program, without a trailing backslash.
+std::wstring OwnFolder();
+
+// Joins a name to a folder with a single backslash.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
+
+// True when the program's command line holds the switch (for example L"/quiet"),
+// compared without regard to case.
+bool HasSwitch(const wchar_t* switchName);
+
+// True while a recorder holds its named mutex.
+bool IsRecorderRunning();
+
+// Loads the library, calls its export as an HRESULT __stdcall (void) function and frees
+// it again. A library that cannot be loaded or lacks the export gives an error result.
+HRESULT CallLibraryExport(const std::wstring& libraryPath, const char* exportName);
+
+}  // namespace payload

@@ -1,0 +1,21 @@
+// Repair.exe: puts the COM registration of accpal.dll, the library beside it, right again
+// by calling the library's own DllRegisterServer.
+//
+// Switch: /quiet  no message; the exit code tells the result (0 repaired, 1 failed)
+#include <windows.h>
+
+#include "PayloadCommon.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const bool quiet = payload::HasSwitch(L"/quiet");
+  const HRESULT result =
+      payload::CallLibraryExport(payload::JoinPath(payload::OwnFolder(), L"accpal.dll"), "DllRegisterServer");
+  if (!quiet) {
+    if (result == S_OK)
+      MessageBoxW(nullptr, L"Quorvel Palvo Recorder was repaired.", payload::ProductName, MB_OK | MB_ICONINFORMATION);
+    else
+      MessageBoxW(nullptr, L"Quorvel Palvo Recorder could not be repaired. Please install it again.",
+                  payload::ProductName, MB_OK | MB_ICONERROR);
+  }
+  return result == S_OK ? 0 : 1;
+}
