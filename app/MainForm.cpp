@@ -1,0 +1,497 @@
+#include "MainForm.h"
+
+#include "AnsiText.h"
+#include "FileNames.h"
+#include "FormatWide.h"
+#include "GlobalConfig.h"
+#include "PayloadTable.h"
+#include "SetupThread.h"
+#include "TUtils.h"
+#include "langText.h"
+
+#include <vector>
+
+namespace {
+
+// Items of the audio-format combos; not translated.
+const std::vector<std::wstring> CompressFormatItems = {
+    L"Moving Picture Experts Group Audio Layer III (MP3)",
+    L"Windows Media Audio (WMA)",
+    L"Free Lossless Audio Codec (FLAC)",
+    L"OGG Vobis(ogg Vorbis)",
+};
+const std::vector<std::wstring> BitRateItems = {
+    L"16KBit/s", L"32KBit/s",  L"40KBit/s",  L"48KBit/s",  L"56KBit/s",  L"64KBit/s",
+    L"96KBit/s", L"128KBit/s", L"160KBit/s", L"192KBit/s", L"256KBit/s", L"320KBit/s",
+};
+const std::vector<std::wstring> WmaQualityItems(BitRateItems.begin(), BitRateItems.begin() + 8);
+const std::vector<std::wstring> QualityItems = {L"1", L"2", L"3", L"4", L"5",
+                                                L"6", L"7", L"8", L"9", L"10"};
+const std::vector<std::wstring> SampleRateItems = {L"16000Hz"};
+
+// The format page that shows each item of the compress-format combo.
+const int FormatPageOfItem[] = {0 /* MP3 */, 2 /* WMA */, 3 /* FLAC */, 1 /* Ogg */};
+
+// Pages of PageControl1.
+enum { pageWelcome, pageOptions, pageOptions2, pageProgress, pageFinish };
+
+const char RecorderExeName[] = "PalvoRecorder.exe";
+
+template <typename Text>
+Text TrimBlanks(const Text& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
+}
+
+bool DirectoryExists(const std::string& path) {
+  if (path.empty()) return false;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+TFormMain::TFormMain(TWizardEnvironment& environment) : FEnvironment(environment) {}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::Show() {
+  ShowWindow(Handle(), SW_SHOW);
+  UpdateWindow(Handle());
+}
+
+std::wstring TFormMain::Text(std::uint8_t id) const { return LanguageManager->GetText(id); }
+
+std::wstring TFormMain::FormattedText(std::uint8_t id) const {
+  return FormatWide(Text(id), {ProductDisplayName});
+}
+
+int TFormMain::ShowMessage(std::uint8_t textId, UINT type) {
+  return FEnvironment.ShowMessageBox(Handle(), Text(textId), ProductDisplayName, type);
+}
+
+void TFormMain::HandleException(const std::exception& error) {
+  FEnvironment.ShowMessageBox(Handle(), AnsiToWide(error.what()), ProductDisplayName,
+                              MB_OK | MB_ICONERROR);
+}
+
+// --- creation ---
+
+void TFormMain::PrepareControls() {
+  cbCompressFormat.SetItems(CompressFormatItems);
+  cbMp3Birate.SetItems(BitRateItems);
+  cbWmaQuality.SetItems(WmaQualityItems);
+  cbOggQuality.SetItems(QualityItems);
+  cbFlacQuality.SetItems(QualityItems);
+  for (TComboBox* combo : {&cbMp3SampleRate, &cbOggSampleRate, &cbWmaSampleRate, &cbFlacSampleRate})
+    combo->SetItems(SampleRateItems);
+
+  // States at creation, set before any event is bound.
+  cbOptions2Convert.SetChecked(true);
+  cbOptions2RemoveWav.SetChecked(true);
+  cbCompressFormat.SetItemIndex(0);
+  pgAudioFormat.SetActivePageIndex(0);
+  cbCreateDesktopShortcut.SetChecked(true);
+  cbCreateQuickLanchShortcut.SetChecked(true);
+  pbProgress.SetRange(0, SETUP_STEP_COUNT);
+
+  PageControl1.onChange = [this] { PageControl1Change(); };
+  btnPrev.onClick = [this] { btnPrevClick(); };
+  btnNext.onClick = [this] { btnNextClick(); };
+  btnCancel.onClick = [this] { btnCancelClick(); };
+  btnBrowserFolder.onClick = [this] { btnBrowserFolderClick(); };
+  btnBrowserRecordFolder.onClick = [this] { btnBrowserRecordFolderClick(); };
+  btnBrowserOfflineRecordFolder.onClick = [this] { btnBrowserOfflineRecordFolderClick(); };
+  cbCompressFormat.onChange = [this] { cbCompressFormatChange(); };
+  cbOptions2Convert.onClick = [this] { cbOptions2ConvertClick(); };
+}
+
+void TFormMain::TntFormCreate() {
+  ShowPage(pageWelcome);
+  // Only Simplified Chinese changes the wizard's language; every other locale gets English.
+  LanguageManager->SelectLanguage(TUtils::GetLocaleLanguageCode() == "cz" ? "cz" : "en");
+  ApplyLanguageTexts();
+  FPageState = 0;
+  for (int i = 0; i < pgAudioFormat.PageCount(); ++i) pgAudioFormat.Page(i)->TabVisible = false;
+  PageControl1Change();
+  cbCompressFormatChange();
+  InitOptionPages();
+}
+
+void TFormMain::ApplyLanguageTexts() {
+  SetCaption(L"Install " + std::wstring(ProductDisplayName) + L" V" + TUtils::GetVersionText());
+
+  // Control, text ID and how many times the product name fills the text's "%s".
+  struct TTextOfControl {
+    TControl* control;
+    std::uint8_t id;
+    int productNames;
+  };
+  const TTextOfControl texts[] = {
+      {&lbWelcomeTitle, 2, 1},
+      {&lbWelcomeDetail, 3, 2},
+      {&btnPrev, 4, 0},
+      {&btnNext, 5, 0},
+      {&btnCancel, 6, 0},
+      {&lbOptions1Title, 9, 0},
+      {&lbOptions1Detail, 10, 0},
+      {&lbOptions1ProgamFolder, 11, 0},
+      {&lbOptions1RecordFolder, 12, 0},
+      {&lbOptions1OfflineRecordFolder, 13, 0},
+      {&btnBrowserFolder, 14, 0},
+      {&btnBrowserRecordFolder, 15, 0},
+      {&btnBrowserOfflineRecordFolder, 16, 0},
+      {&lbOptions2Title, 17, 0},
+      {&cbOptions2Convert, 18, 0},
+      {&cbOptions2RemoveWav, 19, 0},
+      {&cbOptions2SeparateChannel, 20, 0},
+      {&tsFormatMp3, 21, 0},
+      {&lbMp3SampleRate, 22, 0},
+      {&lbMp3Birate, 23, 0},
+      {&lbMp3Tips, 24, 0},
+      {&lbMp3Note, 25, 0},
+      {&tsFormatOgg, 26, 0},
+      {&lbOggSampleRate, 27, 0},
+      {&lbOggBirate, 28, 0},
+      {&lbOggTips, 29, 0},
+      {&lbOggQuality, 30, 0},
+      {&tsFormatWma, 31, 0},
+      {&lbWmaQuality, 32, 0},
+      {&lbWmaBirate, 33, 0},
+      {&lbWmaTips, 34, 0},
+      {&lbWmaSampleRate, 35, 0},
+      {&tsFormatFlac, 36, 0},
+      {&lbFlacQuality, 37, 0},
+      {&lbFlacBirate, 38, 0},
+      {&lbFlacTips, 39, 0},
+      {&lbFlacSampleRate, 40, 0},
+      {&lbProgressTitle, 41, 1},
+      {&lbProgressDetails, 42, 1},
+      {&lbFinishTitle, 43, 1},
+      {&lbFinishDetails, 44, 1},
+      {&cbCreateDesktopShortcut, 51, 0},
+      {&cbCreateQuickLanchShortcut, 52, 0},
+  };
+  for (const auto& entry : texts) {
+    std::wstring text = Text(entry.id);
+    if (entry.productNames == 1) text = FormatWide(text, {ProductDisplayName});
+    if (entry.productNames == 2) text = FormatWide(text, {ProductDisplayName, ProductDisplayName});
+    entry.control->SetText(text);
+  }
+
+  const bool vistaOrLater = FEnvironment.IsVistaOrLater();
+  cbAutorun.SetVisible(!vistaOrLater);
+  cbAutorun.SetChecked(!vistaOrLater);
+  cbAutorun.SetText(FormattedText(53));
+
+  // From Windows Vista on, the recorder's record folders stay at their defaults.
+  lbWin7Error.SetText(vistaOrLater ? Text(55) : L"");
+  for (TControl* control : std::initializer_list<TControl*>{
+           &edtOptions1RecordFolder, &edtOptions1OfflineRecordFolder, &btnBrowserRecordFolder,
+           &btnBrowserOfflineRecordFolder})
+    control->SetEnabled(!vistaOrLater);
+  lbWin7Error.SetVisible(vistaOrLater);
+}
+
+void TFormMain::InitOptionPages() {
+  pbProgress.SetRange(0, SETUP_STEP_COUNT);
+  pbProgress.SetPosition(0);
+  btnPrev.SetEnabled(false);
+  btnNext.SetEnabled(true);
+  btnCancel.SetEnabled(true);
+
+  const std::string productName = WideToAnsi(ProductDisplayName);
+  edtOptions1ProgramFolder.SetText(
+      AnsiToWide(ProgramFolderPath(TUtils::GetProgramFilesFolder(), productName)));
+  edtOptions1RecordFolder.SetText(TUtils::GetDefaultRecordFolder());
+  edtOptions1OfflineRecordFolder.SetText(TUtils::GetDefaultOfflineRecordFolder());
+
+  FillAudioOptions();
+}
+
+void TFormMain::FillAudioOptions() {
+  const TSettingsRecord& settings = GlobalConfig->Settings();
+  cbOptions2Convert.SetChecked(settings.convertaudioformat);
+  cbOptions2RemoveWav.SetChecked(settings.removewav);
+  cbOptions2SeparateChannel.SetChecked(settings.separate_channel);
+  cbCompressFormat.SetItemIndex(static_cast<int>(settings.compressformat) - 1);
+  for (TComboBox* combo : {&cbMp3SampleRate, &cbOggSampleRate, &cbWmaSampleRate, &cbFlacSampleRate})
+    combo->SetItemIndex(0);
+  cbMp3Birate.SetItemIndex(settings.mp3bitrate <= 11 ? settings.mp3bitrate : 6);
+  cbWmaQuality.SetItemIndex(settings.wmacompress <= 7 ? settings.wmacompress : 7);
+  cbOggQuality.SetItemIndex(settings.oggcompress);
+  cbFlacQuality.SetItemIndex(settings.flacCompress);
+  cbCompressFormatChange();
+}
+
+// --- navigation ---
+
+void TFormMain::PageControl1Change() { UpdateButtons(); }
+
+void TFormMain::UpdateButtons() {
+  struct TButtonStates {
+    bool previous;
+    std::uint8_t nextText;
+    bool next;
+    bool cancel;
+  };
+  // By visible page: welcome, folders, audio format, progress, finish.
+  const TButtonStates states[] = {
+      {false, 5, true, true}, {true, 5, true, true},    {true, 7, true, true},
+      {false, 7, false, false}, {false, 8, true, false},
+  };
+  const int page = PageControl1.ActivePageIndex();
+  if (page < 0 || page > pageFinish) return;
+  btnPrev.SetText(Text(4));
+  btnCancel.SetText(Text(6));
+  btnPrev.SetEnabled(states[page].previous);
+  btnNext.SetText(Text(states[page].nextText));
+  btnNext.SetEnabled(states[page].next);
+  btnCancel.SetEnabled(states[page].cancel);
+}
+
+void TFormMain::btnNextClick() {
+  switch (FPageState) {
+    case 0:
+      ShowPage(pageOptions);
+      FPageState = 1;
+      UpdateButtons();
+      break;
+    case 1:
+      if (!ValidateFolders()) return;
+      ShowPage(pageOptions2);
+      FPageState = 2;
+      UpdateButtons();
+      break;
+    case 2:
+      StartInstallation();
+      break;
+    case 4:
+      FinishActions();
+      break;
+  }
+}
+
+void TFormMain::btnPrevClick() {
+  switch (FPageState) {
+    case 1:
+      ShowPage(pageWelcome);
+      FPageState = 0;
+      break;
+    case 2:
+      ShowPage(pageOptions);
+      FPageState = 1;
+      break;
+    default:
+      return;
+  }
+  UpdateButtons();
+}
+
+void TFormMain::btnCancelClick() { Close(); }
+
+bool TFormMain::CloseQuery() {
+  // The installation cannot be stopped half way: the window stays until the worker's
+  // final message has been handled.
+  return !FSetupRunning;
+}
+
+// --- folder page ---
+
+void TFormMain::BrowseFolderInto(TEdit& edit) {
+  const std::string title = WideToAnsi(Text(46));
+  auto browse = [&] { return TrimBlanks(WideToAnsi(FEnvironment.BrowseFolder(Handle(), title))); };
+  std::string path = browse();
+  if (path.empty()) return;
+  if (!DirectoryExists(path)) {
+    if (ShowMessage(48, MB_OKCANCEL) != IDOK) return;
+    if (!TUtils::CreateFolder(path)) return;
+  }
+  if (FEnvironment.IsVistaOrLater()) {
+    while (!path.empty() && !TUtils::IsFolderWritable(path)) {
+      ShowMessage(47, MB_OK | MB_ICONINFORMATION);
+      path = browse();
+    }
+  }
+  if (!path.empty()) edit.SetText(AnsiToWide(path));
+}
+
+void TFormMain::btnBrowserFolderClick() { BrowseFolderInto(edtOptions1ProgramFolder); }
+
+void TFormMain::btnBrowserRecordFolderClick() {
+  const std::wstring previous = edtOptions1RecordFolder.Text();
+  BrowseFolderInto(edtOptions1RecordFolder);
+  if (TrimBlanks(edtOptions1RecordFolder.Text()) == TrimBlanks(edtOptions1OfflineRecordFolder.Text())) {
+    ShowMessage(45, MB_OK | MB_ICONERROR);
+    edtOptions1RecordFolder.SetText(previous);
+  }
+}
+
+void TFormMain::btnBrowserOfflineRecordFolderClick() {
+  const std::wstring previous = edtOptions1OfflineRecordFolder.Text();
+  BrowseFolderInto(edtOptions1OfflineRecordFolder);
+  if (TrimBlanks(edtOptions1RecordFolder.Text()) == TrimBlanks(edtOptions1OfflineRecordFolder.Text())) {
+    ShowMessage(45, MB_OK | MB_ICONERROR);
+    edtOptions1OfflineRecordFolder.SetText(previous);
+  }
+}
+
+bool TFormMain::ValidateFolders() {
+  const std::string program = WideToAnsi(edtOptions1ProgramFolder.Text());
+  const std::string record = WideToAnsi(edtOptions1RecordFolder.Text());
+  const std::string offline = WideToAnsi(edtOptions1OfflineRecordFolder.Text());
+
+  const bool recordWritable = TUtils::IsFolderWritable(record);
+  const bool offlineWritable = TUtils::IsFolderWritable(offline);
+  // A missing folder is created (one level only); a folder created here is not tested.
+  auto bad = [](const std::string& folder, bool testedWritable) {
+    if (DirectoryExists(folder)) return !testedWritable;
+    return !TUtils::CreateFolder(folder);
+  };
+  const bool programBad = bad(program, true);
+  const bool recordBad = bad(record, recordWritable);
+  const bool offlineBad = bad(offline, offlineWritable);
+  if (programBad || recordBad || offlineBad) {
+    ShowMessage(49, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (record == offline) {
+    ShowMessage(45, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+// --- audio format page ---
+
+void TFormMain::cbCompressFormatChange() {
+  const int item = cbCompressFormat.ItemIndex();
+  if (item < 0 || item >= static_cast<int>(std::size(FormatPageOfItem))) return;
+  pgAudioFormat.SetActivePageIndex(FormatPageOfItem[item]);
+}
+
+void TFormMain::cbOptions2ConvertClick() {
+  const bool convert = cbOptions2Convert.Checked();
+  cbCompressFormat.SetEnabled(convert);
+  pgAudioFormat.SetEnabled(convert);
+  cbOptions2RemoveWav.SetChecked(!convert);
+  cbOptions2RemoveWav.SetEnabled(convert);
+}
+
+// --- installation ---
+
+void TFormMain::StartInstallation() {
+  FProgramFolder = edtOptions1ProgramFolder.Text();
+  FRecordFolder = edtOptions1RecordFolder.Text();
+  FOfflineRecordFolder = edtOptions1OfflineRecordFolder.Text();
+  while (TUtils::IsRecorderRunning()) {
+    if (ShowMessage(54, MB_RETRYCANCEL | MB_ICONINFORMATION) != IDRETRY) return;
+  }
+  StartSetupThread();
+  UpdateButtons();
+}
+
+void TFormMain::StartSetupThread() {
+  // The thread frees itself when its run ends.
+  auto* thread = new TSetupThread();
+  thread->TargetFolder = WideToAnsi(FProgramFolder);
+  thread->NotifyWindow = Handle();
+  thread->Start();
+}
+
+std::string TFormMain::GetRecorderExePath() const {
+  return JoinPath(WideToAnsi(FProgramFolder), RecorderExeName);
+}
+
+LRESULT TFormMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETUP_STARTED:
+      SetupStarted();
+      return 0;
+    case WM_SETUP_STEP:
+      SetupStep(static_cast<int>(wParam));
+      return 0;
+    case WM_SETUP_DONE:
+      SetupDone();
+      return 0;
+    case WM_SETUP_FAILED:
+      SetupFailed();
+      return 0;
+  }
+  return TForm::WndProc(message, wParam, lParam);
+}
+
+void TFormMain::SetupStarted() {
+  FSetupRunning = true;
+  pbProgress.SetVisible(true);
+  ShowPage(pageProgress);
+  FPageState = 3;
+  btnPrev.SetEnabled(false);
+  btnNext.SetEnabled(false);
+  btnCancel.SetEnabled(false);
+  btnNext.SetText(Text(7));
+}
+
+void TFormMain::SetupStep(int step) { pbProgress.SetPosition(step); }
+
+void TFormMain::SetupDone() {
+  FPageState = 4;
+  // The window may close again once this handler has run, whatever the settings do.
+  FSetupRunning = false;
+  StoreSettings();
+  pbProgress.SetVisible(false);
+  ShowPage(pageFinish);
+  btnPrev.SetEnabled(false);
+  btnNext.SetEnabled(false);
+  cbAutorun.SetEnabled(true);
+  cbAutorun.SetChecked(true);
+  btnCancel.SetEnabled(false);
+  btnNext.SetText(Text(8));
+  btnNext.SetEnabled(true);
+}
+
+void TFormMain::StoreSettings() {
+  TGlobalConfig& config = *GlobalConfig;
+  // A list without selection gives -1, which as a byte is 255.
+  auto item = [](const TComboBox& combo) { return static_cast<std::uint8_t>(combo.ItemIndex()); };
+  config.SetRecordPath(FRecordFolder);
+  config.SetOffRecordPath(FOfflineRecordFolder);
+  config.SetCompressFormat(static_cast<std::uint8_t>(cbCompressFormat.ItemIndex() + 1));
+  config.SetConvertAudioFormat(cbOptions2Convert.Checked());
+  config.SetRemoveWav(cbOptions2RemoveWav.Checked());
+  config.SetSeparateChannel(cbOptions2SeparateChannel.Checked());
+  config.SetAppPath(WideToAnsi(FProgramFolder));
+  config.SetMp3SampleRate(0);
+  config.SetOggSampleRate(0);
+  config.SetWmaSampleRate(0);
+  config.SetFlacSampleRate(0);
+  config.SetOggCompress(item(cbOggQuality));
+  config.SetFlacCompress(item(cbFlacQuality));
+  config.SetWmaCompress(item(cbWmaQuality));
+  config.SetMp3BitRate(item(cbMp3Birate));
+}
+
+void TFormMain::SetupFailed() {
+  FPageState = 4;
+  FSetupRunning = false;
+  pbProgress.SetVisible(false);
+  ShowPage(pageFinish);
+  btnPrev.SetEnabled(false);
+  btnNext.SetEnabled(false);
+  cbAutorun.SetEnabled(false);
+  cbAutorun.SetChecked(false);
+  lbFinishTitle.SetText(Text(50));
+  btnCancel.SetEnabled(false);
+  btnNext.SetText(Text(8));
+  btnNext.SetEnabled(true);
+}
+
+void TFormMain::FinishActions() {
+  const std::string recorder = GetRecorderExePath();
+  if (cbAutorun.Checked() && !FEnvironment.IsVistaOrLater()) TUtils::ShellOpen(recorder);
+  if (cbCreateDesktopShortcut.Checked()) TUtils::CreateDesktopShortcut(recorder);
+  if (cbCreateQuickLanchShortcut.Checked()) TUtils::CreateQuickLaunchShortcut(recorder);
+  Close();
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The setup wizard's window: welcome, folder options, audio format, progress and finish.
+
+#include "controls/Form.h"
+#include "WizardEnvironment.h"
+
+#include <cstdint>
+#include <string>
+
+class TFormMain : public TForm {
+public:
+  explicit TFormMain(TWizardEnvironment& environment);
+  ~TFormMain() override;
+
+  // Creates the window and its controls and runs TntFormCreate; the window stays hidden.
+  bool Create();
+  void Show();
+
+  // Page container and the frame.
+  TPageControl PageControl1;
+  TTabSheet tbWelcome, tbOptions, tbOptions2, tbProgress, tbFinish;
+  TPanel Panel1{pbLoweredLine};
+  TButton btnPrev, btnNext, btnCancel;
+
+  // Welcome page.
+  TJpegImage Image1;
+  TLabel lbWelcomeTitle, lbWelcomeDetail;
+
+  // Folder options page.
+  TLabel lbOptions1Title, lbOptions1Detail;
+  TJpegImage Image3;
+  TPanel TntPanel4{pbTiled, COLOR_SCROLLBAR};
+  TLabel lbOptions1ProgamFolder, lbOptions1RecordFolder, lbOptions1OfflineRecordFolder;
+  TEdit edtOptions1ProgramFolder, edtOptions1RecordFolder, edtOptions1OfflineRecordFolder;
+  TButton btnBrowserFolder, btnBrowserRecordFolder, btnBrowserOfflineRecordFolder;
+  TLabel lbWin7Error;
+
+  // Audio format page.
+  TLabel lbOptions2Title;
+  TPanel TntPanel5{pbTiled, COLOR_SCROLLBAR};
+  TCheckBox cbOptions2Convert, cbOptions2SeparateChannel, cbOptions2RemoveWav;
+  TComboBox cbCompressFormat;
+  TPageControl pgAudioFormat;
+  TTabSheet tsFormatMp3, tsFormatOgg, tsFormatWma, tsFormatFlac;
+  TLabel lbMp3SampleRate, lbMp3Birate, lbMp3Note, lbMp3Tips;
+  TComboBox cbMp3SampleRate, cbMp3Birate;
+  TLabel lbOggSampleRate, lbOggQuality, lbOggBirate, lbOggTips;
+  TComboBox cbOggSampleRate, cbOggQuality;
+  TLabel lbWmaSampleRate, lbWmaQuality, lbWmaBirate, lbWmaTips;
+  TComboBox cbWmaSampleRate, cbWmaQuality;
+  TLabel lbFlacSampleRate, lbFlacQuality, lbFlacBirate, lbFlacTips;
+  TComboBox cbFlacSampleRate, cbFlacQuality;
+
+  // Progress page.
+  TLabel lbProgressTitle;
+  TJpegImage Image4;
+  TPanel TntPanel3{pbTiled, COLOR_SCROLLBAR};
+  TLabel lbProgressDetails;
+  TProgressBar pbProgress;
+
+  // Finish page.
+  TJpegImage Image2;
+  TLabel lbFinishTitle, lbFinishDetails;
+  TCheckBox cbCreateDesktopShortcut, cbCreateQuickLanchShortcut, cbAutorun;
+
+  // Event handlers.
+  void TntFormCreate();
+  void PageControl1Change();
+  void btnPrevClick();
+  void btnNextClick();
+  void btnCancelClick();
+  void btnBrowserFolderClick();
+  void btnBrowserRecordFolderClick();
+  void btnBrowserOfflineRecordFolderClick();
+  void cbCompressFormatChange();
+  void cbOptions2ConvertClick();
+
+  void UpdateButtons();
+  void ApplyLanguageTexts();
+  void InitOptionPages();
+  void BrowseFolderInto(TEdit& edit);
+  // The folder validation of Next on the folder page; shows its own error box.
+  bool ValidateFolders();
+  void StartSetupThread();
+  std::string GetRecorderExePath() const;
+
+  std::uint8_t PageState() const { return FPageState; }
+  // True from the worker's start until its final message has been handled.
+  bool SetupRunning() const { return FSetupRunning; }
+
+protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool CloseQuery() override;
+  void HandleException(const std::exception& error) override;
+
+private:
+  void CreateLayout();
+  void PrepareControls();
+  void FillAudioOptions();
+  void StartInstallation();
+  void FinishActions();
+  void ShowPage(int index) { PageControl1.SetActivePageIndex(index); }
+  std::wstring Text(std::uint8_t id) const;
+  std::wstring FormattedText(std::uint8_t id) const;
+  int ShowMessage(std::uint8_t textId, UINT type);
+
+  void SetupStarted();
+  void SetupStep(int step);
+  void SetupDone();
+  void SetupFailed();
+  void StoreSettings();
+
+  TWizardEnvironment& FEnvironment;
+  std::uint8_t FPageState = 0;
+  std::wstring FProgramFolder;
+  std::wstring FRecordFolder;
+  std::wstring FOfflineRecordFolder;
+  bool FSetupRunning = false;
+};

@@ -1,0 +1,181 @@
+#include "Controls.h"
+
+#include <commctrl.h>
+
+// --- TControl ---
+
+bool TControl::Visible() const {
+  // Its own state, as the VCL reports it: a hidden parent does not make it invisible.
+  return FHandle && (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE);
+}
+
+void TControl::SetVisible(bool visible) { ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE); }
+
+bool TControl::Enabled() const { return FHandle && IsWindowEnabled(FHandle); }
+
+void TControl::SetEnabled(bool enabled) { EnableWindow(FHandle, enabled ? TRUE : FALSE); }
+
+std::wstring TControl::Text() const {
+  int length = GetWindowTextLengthW(FHandle);
+  std::wstring text(length + 1, L'\0');
+  length = GetWindowTextW(FHandle, &text[0], length + 1);
+  text.resize(length > 0 ? length : 0);
+  return text;
+}
+
+void TControl::SetText(const std::wstring& text) { SetWindowTextW(FHandle, text.c_str()); }
+
+HBRUSH TControl::BackgroundBrush() const {
+  return FParent ? FParent->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+// --- containers ---
+
+LRESULT CALLBACK ContainerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<TContainer*>(reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      // Children talk to their parent; the form's window procedure does the routing.
+      return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
+    case WM_ERASEBKGND:
+      if (self) {
+        RECT area;
+        GetClientRect(window, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, self->BackgroundBrush());
+        return 1;
+      }
+      break;
+    case WM_PAINT:
+      if (self) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        self->Paint(dc);
+        EndPaint(window, &paint);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const wchar_t* TContainer::WindowClass() const {
+  static const wchar_t name[] = L"RzContainer";
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ContainerWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = name;
+    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }
+  return name;
+}
+
+void TPanel::Paint(HDC dc) {
+  RECT area;
+  GetClientRect(FHandle, &area);
+  switch (FBevel) {
+    case pbLoweredLine:
+      DrawEdge(dc, &area, BDR_SUNKENINNER, BF_RECT);
+      break;
+    case pbTiled:
+      DrawEdge(dc, &area, BDR_RAISEDINNER, BF_TOP);
+      break;
+    case pbNone:
+      break;
+  }
+}
+
+static BOOL CALLBACK EnableChild(HWND child, LPARAM enabled) {
+  EnableWindow(child, static_cast<BOOL>(enabled));
+  return TRUE;
+}
+
+void TPageControl::SetEnabled(bool enabled) {
+  TControl::SetEnabled(enabled);
+  EnumChildWindows(FHandle, EnableChild, enabled ? TRUE : FALSE);
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+  if (index < 0 || index >= PageCount()) return;
+  FActive = index;
+  for (int i = 0; i < PageCount(); ++i) FPages[i]->SetVisible(i == index);
+}
+
+// --- TButton ---
+
+void TButton::Click() {
+  if (Enabled() && onClick) onClick();
+}
+
+void TButton::Notify(WORD code) {
+  if (code == BN_CLICKED) Click();
+}
+
+// --- TCheckBox ---
+
+bool TCheckBox::Checked() const { return SendMessageW(FHandle, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TCheckBox::SetChecked(bool checked) {
+  if (Checked() == checked) return;
+  SendMessageW(FHandle, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (onClick) onClick();
+}
+
+void TCheckBox::Notify(WORD code) {
+  if (code == BN_CLICKED) Click();
+}
+
+// --- TComboBox ---
+
+void TComboBox::SetItems(const std::vector<std::wstring>& items) {
+  SendMessageW(FHandle, CB_RESETCONTENT, 0, 0);
+  for (const auto& item : items)
+    SendMessageW(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+int TComboBox::ItemCount() const { return static_cast<int>(SendMessageW(FHandle, CB_GETCOUNT, 0, 0)); }
+
+std::wstring TComboBox::Item(int index) const {
+  LRESULT length = SendMessageW(FHandle, CB_GETLBTEXTLEN, index, 0);
+  if (length == CB_ERR) return {};
+  std::wstring text(length + 1, L'\0');
+  length = SendMessageW(FHandle, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(length == CB_ERR ? 0 : length);
+  return text;
+}
+
+int TComboBox::ItemIndex() const { return static_cast<int>(SendMessageW(FHandle, CB_GETCURSEL, 0, 0)); }
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < 0 || index >= ItemCount()) index = -1;
+  SendMessageW(FHandle, CB_SETCURSEL, index, 0);
+}
+
+void TComboBox::Choose(int index) {
+  SetItemIndex(index);
+  if (onChange) onChange();
+}
+
+void TComboBox::Notify(WORD code) {
+  if (code == CBN_SELCHANGE && onChange) onChange();
+}
+
+// --- TProgressBar ---
+
+const wchar_t* TProgressBar::WindowClass() const { return PROGRESS_CLASSW; }
+
+void TProgressBar::SetRange(int low, int high) { SendMessageW(FHandle, PBM_SETRANGE32, low, high); }
+
+int TProgressBar::Min() const { return static_cast<int>(SendMessageW(FHandle, PBM_GETRANGE, TRUE, 0)); }
+
+int TProgressBar::Max() const { return static_cast<int>(SendMessageW(FHandle, PBM_GETRANGE, FALSE, 0)); }
+
+int TProgressBar::Position() const { return static_cast<int>(SendMessageW(FHandle, PBM_GETPOS, 0, 0)); }
+
+void TProgressBar::SetPosition(int position) { SendMessageW(FHandle, PBM_SETPOS, position, 0); }

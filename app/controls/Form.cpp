@@ -1,0 +1,194 @@
+#include "Form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const wchar_t FormClassName[] = L"RzForm";
+
+bool SameFont(const TFontSpec& a, const TFontSpec& b) {
+  return a.height == b.height && a.bold == b.bold && std::wcscmp(a.face, b.face) == 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* form = static_cast<TForm*>(create->lpCreateParams);
+    form->FHandle = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!form) return DefWindowProcW(window, message, wParam, lParam);
+  LRESULT result = form->Dispatch(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    form->FHandle = nullptr;
+    form->FControls.clear();
+  }
+  return result;
+}
+
+TForm::~TForm() {
+  if (FHandle) {
+    bool quit = QuitOnDestroy;
+    QuitOnDestroy = false;  // an object going away is no reason to end the program
+    DestroyWindow(FHandle);
+    QuitOnDestroy = quit;
+  }
+  for (auto& font : FFonts) DeleteObject(font.second);
+}
+
+std::wstring TForm::Caption() const {
+  int length = GetWindowTextLengthW(FHandle);
+  std::wstring text(length + 1, L'\0');
+  length = GetWindowTextW(FHandle, &text[0], length + 1);
+  text.resize(length > 0 ? length : 0);
+  return text;
+}
+
+void TForm::SetCaption(const std::wstring& caption) { SetWindowTextW(FHandle, caption.c_str()); }
+
+void TForm::Close() {
+  if (FHandle) SendMessageW(FHandle, WM_CLOSE, 0, 0);
+}
+
+bool TForm::CreateFormWindow(const std::wstring& caption, int clientWidth, int clientHeight,
+                             const TFontSpec& font) {
+  static bool registered = false;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!registered) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FormWindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, L"MAINICON");
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = FormClassName;
+    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }
+  // Fixed single border; system menu and minimise box only.
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  const DWORD exStyle = WS_EX_CONTROLPARENT;
+  RECT frame{0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  CreateWindowExW(exStyle, FormClassName, caption.c_str(), style, left, top, width, height,
+                  nullptr, nullptr, instance, this);
+  if (!FHandle) return false;
+  FFont = Font(font);
+  SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+  return true;
+}
+
+HFONT TForm::Font(const TFontSpec& spec) {
+  for (auto& font : FFonts)
+    if (SameFont(font.first, spec)) return font.second;
+  HFONT font = CreateFontW(-spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face);
+  FFonts.emplace_back(spec, font);
+  return font;
+}
+
+void TForm::CreateControl(const TLayoutEntry& entry) {
+  TControl* control = entry.control;
+  HWND parent = entry.parent ? entry.parent->Handle() : FHandle;
+  if (auto* label = dynamic_cast<TLabel*>(control)) label->WordWrap = (entry.flags & lfWordWrap) != 0;
+  if (auto* picture = dynamic_cast<TJpegImage*>(control)) picture->Stretch = (entry.flags & lfCentred) == 0;
+
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | control->Style();
+  if (!(entry.flags & lfHidden)) style |= WS_VISIBLE;
+  if (control->TakesFocus()) style |= WS_TABSTOP;
+  int height = entry.height;
+  // A drop-down list's window includes its list; the closed box keeps the font's height.
+  if (dynamic_cast<TComboBox*>(control)) height = std::max(height, 200);
+
+  control->FParent = entry.parent;
+  control->FForm = this;
+  control->FHandle = CreateWindowExW(control->ExStyle(), control->WindowClass(), L"", style,
+                                     entry.left, entry.top, entry.width, height, parent, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  if (!control->FHandle) return;
+  SetWindowLongPtrW(control->FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  FControls[control->FHandle] = control;
+  HFONT font = entry.font ? Font(*entry.font) : FFont;
+  SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (auto* pages = dynamic_cast<TPageControl*>(entry.parent))
+    if (auto* page = dynamic_cast<TTabSheet*>(control)) pages->AddPage(page);
+  control->AfterCreate();
+}
+
+void TForm::CreateControls(const TLayoutEntry* entries, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) CreateControl(entries[i]);
+
+  // Windows tabs through siblings in their Z order: put each parent's children in the
+  // table's tab order, the ones without a tab order after them.
+  std::vector<const TLayoutEntry*> ordered;
+  for (std::size_t i = 0; i < count; ++i) ordered.push_back(&entries[i]);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const TLayoutEntry* a, const TLayoutEntry* b) {
+    if (a->parent != b->parent) return a->parent < b->parent;
+    const int ta = a->tabOrder < 0 ? 1 << 30 : a->tabOrder;
+    const int tb = b->tabOrder < 0 ? 1 << 30 : b->tabOrder;
+    return ta < tb;
+  });
+  for (const TLayoutEntry* entry : ordered)
+    if (entry->control->Handle())
+      SetWindowPos(entry->control->Handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm::HandleException(const std::exception& error) {
+  std::wstring text;
+  for (const char* c = error.what(); *c; ++c) text += static_cast<unsigned char>(*c);
+  MessageBoxW(FHandle, text.c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+}
+
+LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return WndProc(message, wParam, lParam);
+  } catch (const std::exception& error) {
+    HandleException(error);
+    return 0;
+  }
+}
+
+LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      auto found = FControls.find(reinterpret_cast<HWND>(lParam));
+      if (lParam && found != FControls.end()) {
+        found->second->Notify(HIWORD(wParam));
+        return 0;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      auto found = FControls.find(reinterpret_cast<HWND>(lParam));
+      if (found != FControls.end() && !dynamic_cast<TEdit*>(found->second)) {
+        // Labels and check boxes show the colour of whatever they stand on.
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(found->second->BackgroundBrush());
+      }
+      break;
+    }
+    case WM_CLOSE:
+      if (CloseQuery()) DestroyWindow(FHandle);
+      return 0;
+    case WM_DESTROY:
+      if (QuitOnDestroy) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(FHandle, message, wParam, lParam);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// A top-level window that creates its controls from layout tables and routes the
+// notifications of every control on it, however deeply nested, back to that control.
+
+#include "Controls.h"
+
+#include <cstddef>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+struct TFontSpec {
+  const wchar_t* face;
+  int height;  // character height in pixels
+  bool bold;
+};
+
+enum TLayoutFlag : unsigned {
+  lfNone = 0,
+  lfWordWrap = 1,  // labels: wrap the text at the box's width
+  lfHidden = 2,    // not visible after creation
+  lfCentred = 4,   // pictures: drawn at their own size in the box's middle
+};
+
+// One control of a form: where it stands, its font and its place in the tab order.
+struct TLayoutEntry {
+  TControl* control;
+  TControl* parent;  // nullptr: the form itself
+  int left, top, width, height;
+  const TFontSpec* font;  // nullptr: the form's font
+  int tabOrder;           // -1: not in the tab order
+  unsigned flags;
+};
+
+constexpr int NoTab = -1;
+
+class TForm {
+public:
+  TForm() = default;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+  virtual ~TForm();
+
+  HWND Handle() const { return FHandle; }
+  std::wstring Caption() const;
+  void SetCaption(const std::wstring& caption);
+  // Closes the window as the title-bar close box does (CloseQuery may refuse).
+  void Close();
+
+  // Posts WM_QUIT when the window is destroyed: the program's main window does.
+  bool QuitOnDestroy = false;
+
+protected:
+  // Creates the window, hidden and centred on the screen, with the given client size.
+  bool CreateFormWindow(const std::wstring& caption, int clientWidth, int clientHeight,
+                        const TFontSpec& font);
+  // Creates the controls of one table, in table order (a parent before its children),
+  // then arranges each group of siblings in the table's tab order.
+  void CreateControls(const TLayoutEntry* entries, std::size_t count);
+  template <std::size_t N>
+  void CreateControls(const TLayoutEntry (&entries)[N]) { CreateControls(entries, N); }
+
+  // The form's own message handling; call the base for what you do not handle.
+  virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Whether the window may close now.
+  virtual bool CloseQuery() { return true; }
+  // An error escaped an event handler: report it (the window stays as it is).
+  virtual void HandleException(const std::exception& error);
+
+  HFONT Font(const TFontSpec& spec);
+
+private:
+  friend LRESULT CALLBACK FormWindowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControl(const TLayoutEntry& entry);
+
+  HWND FHandle = nullptr;
+  HFONT FFont = nullptr;
+  std::map<HWND, TControl*> FControls;
+  std::vector<std::pair<TFontSpec, HFONT>> FFonts;
+};

@@ -1,0 +1,110 @@
+// The JPEG picture control: the picture is decoded by OLE (OleLoadPicture) from a copy of
+// the resource's bytes and drawn with IPicture::Render.
+#include "Controls.h"
+
+LRESULT CALLBACK PictureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<TJpegImage*>(reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+  switch (message) {
+    case WM_ERASEBKGND:
+      if (self) {
+        RECT area;
+        GetClientRect(window, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, self->BackgroundBrush());
+        return 1;
+      }
+      break;
+    case WM_PAINT:
+      if (self) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        self->PaintTo(dc);
+        EndPaint(window, &paint);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const wchar_t* TJpegImage::WindowClass() const {
+  static const wchar_t name[] = L"RzPicture";
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = PictureWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = name;
+    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }
+  return name;
+}
+
+TJpegImage::~TJpegImage() {
+  if (FPicture) FPicture->Release();
+}
+
+bool TJpegImage::LoadFromResource(HMODULE module, const wchar_t* name) {
+  HRSRC resource = FindResourceW(module, name, L"JPEG");
+  if (!resource) return false;
+  HGLOBAL loaded = LoadResource(module, resource);
+  DWORD size = SizeofResource(module, resource);
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  if (!bytes || size == 0) return false;
+
+  // The stream owns a movable copy of the bytes and frees it when released.
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!copy) return false;
+  void* target = GlobalLock(copy);
+  CopyMemory(target, bytes, size);
+  GlobalUnlock(copy);
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
+    GlobalFree(copy);
+    return false;
+  }
+  IPicture* picture = nullptr;
+  HRESULT result = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
+                                  reinterpret_cast<void**>(&picture));
+  stream->Release();
+  if (FAILED(result) || !picture) return false;
+  if (FPicture) FPicture->Release();
+  FPicture = picture;
+  if (FHandle) InvalidateRect(FHandle, nullptr, TRUE);
+  return true;
+}
+
+SIZE TJpegImage::PictureSize() const {
+  SIZE size{0, 0};
+  if (!FPicture) return size;
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  FPicture->get_Width(&width);
+  FPicture->get_Height(&height);
+  HDC screen = GetDC(nullptr);
+  // HIMETRIC is 0.01 mm; 2540 of them make an inch.
+  size.cx = MulDiv(width, GetDeviceCaps(screen, LOGPIXELSX), 2540);
+  size.cy = MulDiv(height, GetDeviceCaps(screen, LOGPIXELSY), 2540);
+  ReleaseDC(nullptr, screen);
+  return size;
+}
+
+void TJpegImage::PaintTo(HDC dc) {
+  if (!FPicture) return;
+  RECT box;
+  GetClientRect(FHandle, &box);
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  FPicture->get_Width(&width);
+  FPicture->get_Height(&height);
+  int x = 0, y = 0, cx = box.right, cy = box.bottom;
+  if (!Stretch) {
+    SIZE own = PictureSize();
+    cx = own.cx;
+    cy = own.cy;
+    x = (box.right - cx) / 2;
+    y = (box.bottom - cy) / 2;
+  }
+  FPicture->Render(dc, x, y, cx, cy, 0, height, width, -height, nullptr);
+}

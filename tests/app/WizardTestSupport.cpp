@@ -1,0 +1,198 @@
+#include "WizardTestSupport.h"
+
+#include "AnsiText.h"
+#include "FileNames.h"
+#include "GlobalConfig.h"
+#include "langText.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+
+namespace {
+
+const wchar_t KeyPath[] = L"Software\\microsoft\\rezezu";
+
+// COM and the language manager exist once per program, as in the setup itself.
+class TWizardProgram : public ::testing::Environment {
+public:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CreateLanguageManager();
+  }
+  void TearDown() override { CoUninitialize(); }
+};
+const auto* const Program = ::testing::AddGlobalTestEnvironment(new TWizardProgram);
+
+HKEY OpenKey() {
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  return key;
+}
+
+void RemoveTree(const std::string& folder) {
+  std::string from = folder + '\0';  // double NUL at the end
+  SHFILEOPSTRUCTA operation{};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = from.c_str();
+  operation.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  SHFileOperationA(&operation);
+}
+
+}  // namespace
+
+int TScriptedEnvironment::ShowMessageBox(HWND boxOwner, const std::wstring& text,
+                                         const std::wstring& caption, UINT type) {
+  EXPECT_EQ(boxOwner, owner) << "a message box not owned by the main window";
+  EXPECT_EQ(caption, L"Quorvel Palvo Recorder");
+  boxes.push_back({text, type});
+  if (FAnswers.empty()) {
+    ADD_FAILURE() << "unexpected message box: " << WideToAnsi(text);
+    return IDCANCEL;
+  }
+  auto answer = FAnswers.front();
+  FAnswers.pop_front();
+  if (answer.second) answer.second();
+  return answer.first;
+}
+
+std::wstring TScriptedEnvironment::BrowseFolder(HWND dialogOwner, const std::string& title) {
+  EXPECT_EQ(dialogOwner, owner);
+  browseTitles.push_back(title);
+  if (browseAnswers.empty()) {
+    ADD_FAILURE() << "unexpected folder dialog";
+    return L"";
+  }
+  std::wstring answer = browseAnswers.front();
+  browseAnswers.pop_front();
+  return answer;
+}
+
+void TScriptedEnvironment::Answer(int button, std::function<void()> action) {
+  FAnswers.emplace_back(button, std::move(action));
+}
+
+std::wstring LangText(std::uint8_t id) { return LanguageManager->GetText(id); }
+
+namespace SettingsKey {
+
+void Remove() { RegDeleteTreeW(HKEY_CURRENT_USER, KeyPath); }
+
+void WriteInt(const wchar_t* name, DWORD value) {
+  HKEY key = OpenKey();
+  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
+void WriteText(const wchar_t* name, const std::wstring& value) {
+  HKEY key = OpenKey();
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+void DeleteValue(const wchar_t* name) {
+  HKEY key = OpenKey();
+  RegDeleteValueW(key, name);
+  RegCloseKey(key);
+}
+
+bool Exists(const wchar_t* name) {
+  HKEY key = OpenKey();
+  LONG result = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+DWORD ReadInt(const wchar_t* name) {
+  DWORD value = 0xDEADBEEF, size = sizeof value;
+  HKEY key = OpenKey();
+  RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  return value;
+}
+
+std::wstring ReadText(const wchar_t* name) {
+  wchar_t buffer[1024] = L"";
+  DWORD size = sizeof buffer - sizeof(wchar_t);
+  HKEY key = OpenKey();
+  RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  return buffer;
+}
+
+}  // namespace SettingsKey
+
+bool FolderExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ScratchFolder() {
+  char temp[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, temp);
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string folder = JoinPath(temp, std::string("wizard-") + test->test_suite_name() + "-" + test->name());
+  for (char& c : folder)
+    if (c == '/') c = '_';
+  RemoveTree(folder);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+void BlockWriteProbe(const std::string& folder) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const std::int64_t seconds = SecondsSince1970(
+      {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds});
+  for (std::int64_t s = seconds - 2; s < seconds + 60; ++s)
+    CreateDirectoryA(JoinPath(folder, ProbeFileName(s)).c_str(), nullptr);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (static_cast<int>(GetTickCount() - start) > milliseconds) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+void WizardTest::SetUp() {
+  SettingsKey::Remove();
+  scratch = ScratchFolder();
+}
+
+void WizardTest::TearDown() {
+  form.reset();
+  delete GlobalConfig;
+  GlobalConfig = nullptr;
+}
+
+void WizardTest::Open() {
+  GlobalConfig = new TGlobalConfig();
+  form = std::make_unique<TFormMain>(env);
+  ASSERT_TRUE(form->Create());
+  env.owner = form->Handle();
+}
+
+void WizardTest::GoToFolders(const std::string& program, const std::string& record,
+                             const std::string& offline) {
+  if (!form) Open();
+  form->btnNext.Click();
+  ASSERT_EQ(form->PageState(), 1);
+  form->edtOptions1ProgramFolder.SetText(AnsiToWide(program));
+  form->edtOptions1RecordFolder.SetText(AnsiToWide(record));
+  form->edtOptions1OfflineRecordFolder.SetText(AnsiToWide(offline));
+}
+
+void WizardTest::GoToAudioPage() {
+  GoToFolders(JoinPath(scratch, "program"), JoinPath(scratch, "record"), JoinPath(scratch, "offline"));
+  form->btnNext.Click();
+  ASSERT_EQ(form->PageState(), 2);
+  ASSERT_TRUE(env.boxes.empty());
+}

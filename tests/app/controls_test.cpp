@@ -1,0 +1,171 @@
+// The control layer on real windows: routing of notifications from nested controls,
+// check-box and drop-down semantics, the page container, tab order and JPEG pictures.
+#include "controls/Form.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TFontSpec TestFont{L"Arial", 11, false};
+
+class TTestForm : public TForm {
+public:
+  TPanel panel{pbTiled, COLOR_SCROLLBAR};
+  TButton button;
+  TCheckBox check;
+  TComboBox combo;
+  TEdit edit;
+  TPageControl pages;
+  TTabSheet page0, page1;
+  TLabel label;
+  TJpegImage picture;
+
+  bool Create() {
+    if (!CreateFormWindow(L"controls", 400, 400, TestFont)) return false;
+    const TLayoutEntry layout[] = {
+        {&panel, nullptr, 0, 0, 400, 200, nullptr, NoTab, lfNone},
+        {&button, &panel, 10, 10, 75, 25, nullptr, 2, lfNone},
+        {&check, &panel, 10, 40, 100, 17, nullptr, 0, lfNone},
+        {&combo, &panel, 10, 70, 100, 22, nullptr, 3, lfNone},
+        {&edit, &panel, 10, 100, 100, 22, nullptr, 1, lfNone},
+        {&pages, nullptr, 0, 200, 400, 200, nullptr, NoTab, lfNone},
+        {&page0, &pages, 0, 0, 400, 200, nullptr, NoTab, lfHidden},
+        {&page1, &pages, 0, 0, 400, 200, nullptr, NoTab, lfHidden},
+        {&label, &page1, 0, 0, 200, 20, nullptr, NoTab, lfWordWrap},
+        {&picture, &page0, 0, 0, 165, 314, nullptr, NoTab, lfNone},
+    };
+    CreateControls(layout);
+    return true;
+  }
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(form.Create()); }
+  // What a control's window tells its parent when the user acts on it.
+  static void UserNotifies(TControl& control, WORD code) {
+    SendMessageW(GetParent(control.Handle()), WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(control.Handle()), code),
+                 reinterpret_cast<LPARAM>(control.Handle()));
+  }
+  TTestForm form;
+};
+
+TEST_F(ControlsTest, ClickOfAButtonOnAPanelReachesTheButtonsHandler) {
+  int clicks = 0;
+  form.button.onClick = [&] { ++clicks; };
+  SendMessageW(form.button.Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 1);
+  form.button.SetEnabled(false);
+  form.button.Click();
+  EXPECT_EQ(clicks, 1) << "a disabled button does not respond";
+}
+
+TEST_F(ControlsTest, CheckBoxRaisesClickWheneverItsStateChanges) {
+  int clicks = 0;
+  form.check.onClick = [&] { ++clicks; };
+  SendMessageW(form.check.Handle(), BM_CLICK, 0, 0);  // the user
+  EXPECT_TRUE(form.check.Checked());
+  EXPECT_EQ(clicks, 1);
+  form.check.SetChecked(true);  // no change
+  EXPECT_EQ(clicks, 1);
+  form.check.SetChecked(false);  // the program
+  EXPECT_FALSE(form.check.Checked());
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlsTest, ComboItemFromCodeRaisesNothingAndOutOfRangeLeavesNoSelection) {
+  int changes = 0;
+  form.combo.onChange = [&] { ++changes; };
+  form.combo.SetItems({L"a", L"b", L"c"});
+  form.combo.SetItemIndex(2);
+  EXPECT_EQ(form.combo.ItemIndex(), 2);
+  for (int outside : {3, 200, -1, -5}) {
+    form.combo.SetItemIndex(1);
+    form.combo.SetItemIndex(outside);
+    EXPECT_EQ(form.combo.ItemIndex(), -1) << outside;
+  }
+  EXPECT_EQ(changes, 0);
+  SendMessageW(form.combo.Handle(), CB_SETCURSEL, 1, 0);
+  UserNotifies(form.combo, CBN_SELCHANGE);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(form.combo.Item(1), L"b");
+}
+
+TEST_F(ControlsTest, PageContainerShowsOnePageAndRaisesNoChangeFromCode) {
+  int changes = 0;
+  form.pages.onChange = [&] { ++changes; };
+  ASSERT_EQ(form.pages.PageCount(), 2);
+  form.pages.SetActivePageIndex(1);
+  EXPECT_EQ(form.pages.ActivePageIndex(), 1);
+  EXPECT_TRUE(form.page1.Visible());
+  EXPECT_FALSE(form.page0.Visible());
+  form.pages.SetActivePageIndex(0);
+  EXPECT_TRUE(form.page0.Visible());
+  EXPECT_FALSE(form.page1.Visible());
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ControlsTest, DisablingThePageContainerDisablesTheControlsOnItsPages) {
+  form.pages.SetEnabled(false);
+  EXPECT_FALSE(form.pages.Enabled());
+  EXPECT_FALSE(form.label.Enabled());
+  form.pages.SetEnabled(true);
+  EXPECT_TRUE(form.label.Enabled());
+}
+
+TEST_F(ControlsTest, TabKeyFollowsTheTablesTabOrder) {
+  // Check box 0, edit 1, button 2, combo 3.
+  HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
+  EXPECT_EQ(first, form.check.Handle());
+  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.check.Handle(), FALSE), form.edit.Handle());
+  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.edit.Handle(), FALSE), form.button.Handle());
+  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.button.Handle(), FALSE), form.combo.Handle());
+}
+
+TEST_F(ControlsTest, WideTextsRoundTrip) {
+  const std::wstring text = L"\x6977\x4F53 \x00E9 text";
+  form.label.SetText(text);
+  form.edit.SetText(text);
+  EXPECT_EQ(form.label.Text(), text);
+  EXPECT_EQ(form.edit.Text(), text);
+}
+
+TEST_F(ControlsTest, JpegPictureDecodesAndDraws) {
+  ASSERT_TRUE(form.picture.LoadFromResource(GetModuleHandleW(nullptr), L"BANNER"));
+  SIZE size = form.picture.PictureSize();
+  EXPECT_EQ(size.cx, 165);
+  EXPECT_EQ(size.cy, 314);
+  EXPECT_FALSE(form.picture.LoadFromResource(GetModuleHandleW(nullptr), L"NO_SUCH_PICTURE"));
+
+  // Draw into a white bitmap: the banner's top is dark blue, its bottom teal.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 165, -314, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(bitmap);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 165, 314};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  form.picture.PaintTo(dc);
+  GdiFlush();
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  auto at = [&](int x, int y) { return pixels[y * 165 + x] & 0xFFFFFF; };
+  const DWORD top = at(5, 2), bottom = at(5, 310);
+  // 0x00RRGGBB: blue dominates at the top; green and blue, little red, at the bottom.
+  EXPECT_GT(top & 0xFF, (top >> 16) & 0xFF) << std::hex << top;
+  EXPECT_LT((top >> 16) & 0xFF, 0x40) << std::hex << top;
+  EXPECT_GT((bottom >> 8) & 0xFF, 0x60) << std::hex << bottom;
+  EXPECT_LT((bottom >> 16) & 0xFF, 0x50) << std::hex << bottom;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+TEST_F(ControlsTest, ClosingTheFormDestroysItsWindow) {
+  form.Close();
+  EXPECT_EQ(form.Handle(), nullptr);
+}
+
+}  // namespace

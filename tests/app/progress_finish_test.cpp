@@ -1,0 +1,201 @@
+// The progress and finish pages: the worker's messages, the settings stored on success,
+// the failure page, the recorder-running check, closing during the run, the finish
+// actions, and whole installations with the real worker and payload.
+#include "WizardTestSupport.h"
+
+#include "AnsiText.h"
+#include "FileNames.h"
+#include "SetupThread.h"
+#include "TUtils.h"
+
+#include <shlobj.h>
+
+namespace {
+
+std::string DesktopLink() {
+  char desktop[MAX_PATH] = "";
+  SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
+  return JoinPath(desktop, "Quorvel Palvo Recorder.lnk");
+}
+
+bool FileThere(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int CountSettingsValues() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\microsoft\\rezezu", 0, KEY_READ, &key)) return -1;
+  DWORD count = 0;
+  RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+                   nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  return static_cast<int>(count);
+}
+
+class ProgressTest : public WizardTest {
+protected:
+  void Send(UINT message, WPARAM wParam = 0) { SendMessageW(form->Handle(), message, wParam, 0); }
+  // Next on the audio page with the real worker, until its final message is handled.
+  void Install() {
+    form->btnNext.Click();
+    ASSERT_TRUE(PumpUntil([&] { return form->PageState() == 4; }));
+  }
+  void ExpectFinishPage() {
+    EXPECT_EQ(form->PageState(), 4);
+    EXPECT_EQ(VisiblePage(), 4);
+    EXPECT_FALSE(form->pbProgress.Visible());
+    EXPECT_FALSE(form->btnPrev.Enabled());
+    EXPECT_FALSE(form->btnCancel.Enabled());
+    EXPECT_TRUE(form->btnNext.Enabled());
+    EXPECT_EQ(form->btnNext.Text(), L"Finish");
+    EXPECT_FALSE(form->SetupRunning());
+  }
+};
+
+TEST_F(ProgressTest, WorkerMessagesDriveTheProgressPage) {
+  GoToAudioPage();
+  Send(WM_SETUP_STARTED);
+  Send(WM_SETUP_STARTED);  // the second one, from the run, changes nothing
+  EXPECT_EQ(form->PageState(), 3);
+  EXPECT_EQ(VisiblePage(), 3);
+  EXPECT_TRUE(form->pbProgress.Visible());
+  EXPECT_FALSE(form->btnPrev.Enabled());
+  EXPECT_FALSE(form->btnNext.Enabled());
+  EXPECT_FALSE(form->btnCancel.Enabled());
+  EXPECT_EQ(form->btnNext.Text(), L"Install");
+  EXPECT_EQ(form->pbProgress.Min(), 0);
+  EXPECT_EQ(form->pbProgress.Max(), 13);
+  for (int step = 1; step <= 13; ++step) {
+    Send(WM_SETUP_STEP, step);
+    EXPECT_EQ(form->pbProgress.Position(), step);
+  }
+}
+
+TEST_F(ProgressTest, SuccessStoresOnlyWhatChanged) {
+  Open();  // a first run: the settings key is new
+  GoToAudioPage();
+  form->cbMp3Birate.Choose(9);
+  form->cbOptions2SeparateChannel.Click();
+  // Remove what the first run wrote, so that any later write shows.
+  for (const wchar_t* name : {L"convertaudioformat", L"removewav"}) SettingsKey::DeleteValue(name);
+  Install();
+  EXPECT_EQ(SettingsKey::ReadText(L"apppath"), AnsiToWide(scratch + "\\program"));
+  EXPECT_EQ(SettingsKey::ReadText(L"offrecordpath"), AnsiToWide(scratch + "\\offline"));
+  EXPECT_EQ(SettingsKey::ReadText(L"recordpath"), AnsiToWide(scratch + "\\record"));
+  EXPECT_EQ(SettingsKey::ReadInt(L"mp3bitrate"), 9u);
+  EXPECT_EQ(SettingsKey::ReadInt(L"separate_channel"), 1u);
+  // Settings whose choice equals what the settings object holds are not written.
+  for (const wchar_t* name : {L"convertaudioformat", L"removewav", L"compressformat", L"oggcompress",
+                              L"wmacompress", L"flacCompress", L"mp3samplerate", L"flacsamplerate"})
+    EXPECT_FALSE(SettingsKey::Exists(name)) << WideToAnsi(name);
+}
+
+TEST_F(ProgressTest, SuccessWritesChangedValuesAndTheFinishPage) {
+  SettingsKey::WriteInt(L"oggcompress", 10);   // no item: 255 is stored
+  SettingsKey::WriteInt(L"mp3bitrate", 12);    // shown as item 6
+  SettingsKey::WriteInt(L"compressformat", 0); // no item: 0 is stored
+  SettingsKey::WriteInt(L"convertaudioformat", 1);
+  SettingsKey::WriteInt(L"removewav", 0);
+  GoToAudioPage();
+  form->cbOptions2Convert.Click();  // off: Remove-WAV shows checked
+  Install();
+  ExpectFinishPage();
+  EXPECT_TRUE(form->cbAutorun.Enabled());
+  EXPECT_TRUE(form->cbAutorun.Checked());
+  EXPECT_EQ(form->lbFinishTitle.Text(), L"Completing the Quorvel Palvo Recorder Setup Wizard");
+  EXPECT_EQ(SettingsKey::ReadInt(L"oggcompress"), 255u);
+  EXPECT_EQ(SettingsKey::ReadInt(L"mp3bitrate"), 6u);
+  EXPECT_EQ(SettingsKey::ReadInt(L"compressformat"), 0u);
+  EXPECT_EQ(SettingsKey::ReadInt(L"convertaudioformat"), 0u);
+  EXPECT_EQ(SettingsKey::ReadInt(L"removewav"), 1u);
+}
+
+TEST_F(ProgressTest, FailureShowsTheErrorAndStoresNothing) {
+  GoToAudioPage();
+  Send(WM_SETUP_STARTED);
+  Send(WM_SETUP_STEP, 12);
+  SettingsKey::Remove();
+  SettingsKey::WriteInt(L"placeholder", 0);
+  Send(WM_SETUP_FAILED, 1);
+  ExpectFinishPage();
+  EXPECT_FALSE(form->cbAutorun.Enabled());
+  EXPECT_FALSE(form->cbAutorun.Checked());
+  EXPECT_EQ(form->lbFinishTitle.Text(), L"Installation process error, please reinstall the application");
+  EXPECT_EQ(CountSettingsValues(), 1);
+}
+
+TEST_F(ProgressTest, WindowStaysOpenUntilTheWorkersLastMessage) {
+  GoToAudioPage();
+  Send(WM_SETUP_STARTED);
+  form->Close();
+  SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the title-bar close box
+  ASSERT_TRUE(IsWindow(env.owner));
+  Send(WM_SETUP_FAILED, 1);
+  form->Close();
+  EXPECT_FALSE(IsWindow(env.owner));
+}
+
+TEST_F(ProgressTest, RunningRecorderIsWaitedForOrGivenUpOn) {
+  HANDLE recorder = CreateMutexA(nullptr, FALSE, "R.PalvoMutex");
+  ASSERT_TRUE(recorder);
+  GoToAudioPage();
+  env.Answer(IDRETRY);
+  env.Answer(IDCANCEL);
+  form->btnNext.Click();
+  ASSERT_EQ(env.boxes.size(), 2u);
+  EXPECT_EQ(env.boxes[0].text, L"REzezu Recorder is running,Please close it and try again!");
+  EXPECT_EQ(env.boxes[0].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONINFORMATION));
+  EXPECT_EQ(form->PageState(), 2);
+  EXPECT_EQ(VisiblePage(), 2);
+  EXPECT_TRUE(form->btnNext.Enabled());
+  EXPECT_FALSE(form->SetupRunning());
+
+  // The recorder ends while the box shows: Retry then installs.
+  env.Answer(IDRETRY, [&] { CloseHandle(recorder); });
+  form->btnNext.Click();
+  EXPECT_EQ(env.boxes.size(), 3u);
+  EXPECT_EQ(form->PageState(), 3) << "the progress page shows before Next returns";
+  ASSERT_TRUE(PumpUntil([&] { return form->PageState() == 4; }));
+}
+
+TEST_F(ProgressTest, WholeInstallationWithTheRealWorker) {
+  GoToAudioPage();
+  int lastStep = 0;
+  form->btnNext.Click();
+  EXPECT_EQ(VisiblePage(), 3);
+  EXPECT_FALSE(form->btnNext.Enabled());
+  ASSERT_TRUE(PumpUntil([&] {
+    lastStep = std::max(lastStep, form->pbProgress.Position());
+    return form->PageState() == 4;
+  }));
+  ExpectFinishPage();
+  EXPECT_EQ(form->lbFinishTitle.Text(), L"Completing the Quorvel Palvo Recorder Setup Wizard");
+  EXPECT_EQ(lastStep, 13);
+  const std::string program = scratch + "\\program";
+  for (const char* file : {"PalvoRecorder.exe", "uninstall.exe", "accpal.dll", "Repair.exe", "vorbisfile.dll"})
+    EXPECT_TRUE(FileThere(JoinPath(program, file))) << file;
+  EXPECT_EQ(SettingsKey::ReadText(L"apppath"), AnsiToWide(program));
+  EXPECT_EQ(form->GetRecorderExePath(), program + "\\PalvoRecorder.exe");
+
+  // Finish on Windows 6 and later: no recorder start, the ticked shortcuts, window closed.
+  env.vistaOrLater = true;
+  DeleteFileA(DesktopLink().c_str());
+  form->btnNext.Click();
+  EXPECT_FALSE(IsWindow(env.owner));
+  EXPECT_TRUE(FileThere(DesktopLink()));
+}
+
+TEST_F(ProgressTest, FinishAfterFailureCreatesOnlyTheTickedShortcuts) {
+  GoToAudioPage();
+  Send(WM_SETUP_STARTED);
+  Send(WM_SETUP_FAILED, 1);
+  // Below Windows 6, but the Run box is off after a failure; nothing is installed anyway.
+  form->cbCreateDesktopShortcut.SetChecked(false);
+  DeleteFileA(DesktopLink().c_str());
+  form->btnNext.Click();
+  EXPECT_FALSE(IsWindow(env.owner));
+  EXPECT_FALSE(FileThere(DesktopLink()));
+  EXPECT_TRUE(env.boxes.empty());
+}
+
+}  // namespace
