@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 const std::wstring TestRecordFolder = L"C:\\Users\\me\\Documents\\quorvel_record";
 
 // The program around the settings: a fixed record folder and locale, and a record of the
