@@ -268,10 +268,22 @@ TYPED_TEST_P(ConfigCases, AKeyThatCannotBeOpenedGivesARecordOfDefaults) {
   EXPECT_EQ(config->Settings().compressformat, 4);  // the record keeps what it was given
 }
 
+// Writing back the 8-bit form of such a text would replace its characters with '?'.
+TYPED_TEST_P(ConfigCases, ProxyTextsOutsideTheAnsiCodePageAreNotWrittenBack) {
+  this->PlantSettledKey();
+  this->Plant(L"ftpproxyusername", Text(L"\x4e2d\x6587"));
+  this->Plant(L"ftpproxyserver", Text(L"proxy.example"));
+  const TValueMap before = this->fixture.Values();
+  const auto config = this->Construct();
+  EXPECT_EQ(this->fixture.Values(), before);
+  EXPECT_EQ(config->Settings().ftpproxyserver, "proxy.example");
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ConfigCases, ANewKeyGetsExactlyTheFirstRunValues,
                             ANewKeyGivesFirstRunValuesAndLoadDefaults, ASettledKeyIsLeftAsItWas,
                             AnExistingKeyGetsOnlyTheLoadCorrections,
                             TheProxyPasswordIsStoredAnewWithTheSamePassword,
                             AProxyPasswordThatDoesNotUnscrambleBecomesEmpty,
                             SettersWriteOnlyChangedValues,
-                            AKeyThatCannotBeOpenedGivesARecordOfDefaults);
+                            AKeyThatCannotBeOpenedGivesARecordOfDefaults,
+                            ProxyTextsOutsideTheAnsiCodePageAreNotWrittenBack);

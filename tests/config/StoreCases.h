@@ -101,12 +101,14 @@ TYPED_TEST_P(StoreCases, TextReadsKeepExpandableTextAndCutAtTheFirstNul) {
   this->fixture.Plant(L"recordpath2", rvtString, {'x', 0, 'y', 0});  // no terminating NUL
   this->fixture.Plant(L"filenameformat", rvtString, {'N'});          // size 1, taken as 2
   this->fixture.Plant(L"version", rvtString, {});                    // size 0
+  this->fixture.Plant(L"fileprefix", rvtString, {'a', 0, 'b', 0, 'c'});  // odd size 5
   auto store = this->OpenedStore();
   EXPECT_EQ(store->ReadStringValue(L"recordpath", L""), L"%USERPROFILE%\\rec");
   EXPECT_EQ(store->ReadStringValue(L"recordpath1", L""), L"ab");
   EXPECT_EQ(store->ReadStringValue(L"recordpath2", L""), L"xy");
   EXPECT_EQ(store->ReadStringValue(L"filenameformat", L"N D O"), L"N");
   EXPECT_EQ(store->ReadStringValue(L"version", L"default"), L"");
+  EXPECT_EQ(store->ReadStringValue(L"fileprefix", L""), L"ab");
 }
 
 TYPED_TEST_P(StoreCases, ValueNamesIgnoreLetterCase) {

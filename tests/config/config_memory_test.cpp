@@ -193,3 +193,15 @@ TEST(SettingTable, NamesEveryValueOnceAndOrdersTheInstallWrites) {
   EXPECT_EQ(positions, oneToTwenty);
   EXPECT_THROW(FindSetting(L"apppath"), std::out_of_range);
 }
+
+TEST_F(ConfigOnMemoryKey, ProxyTextsInTheCodePageAreWrittenBackUnchanged) {
+  fixture.state->exists = true;
+  Plant(L"ftpproxysocketindex", Dword(0));
+  Plant(L"ftpproxyusername", Text(L"J\x00fcrgen"));  // Latin-1 here, code page 1252 under Wine
+  Plant(L"ftpproxyserver", Text(L"\x4e2d"));
+  const auto config = Construct();
+  EXPECT_EQ(Writes(), std::vector<std::wstring>{L"ftpproxyusername"});
+  EXPECT_EQ(fixture.state->values.at(L"ftpproxyusername"), Text(L"J\x00fcrgen"));
+  EXPECT_EQ(fixture.state->values.at(L"ftpproxyserver"), Text(L"\x4e2d"));
+  EXPECT_EQ(config->Settings().ftpproxyusername, "J\xfcrgen");
+}
