@@ -194,7 +194,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::vector<std::wstring> programFiles(std::begin(PayloadFileNames), std::end(PayloadFileNames));
   const std::wstring ownPath = OwnPath();
   complete = Remove(MakeUninstallPlan(folders, programFiles), ownPath) && complete;
-  RemoveOwnFile(ownPath, folders.program);
+  // When something stayed, so does the uninstaller, to be run again.
   if (!complete) return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
-  return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
+  Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
+  // Only now, so that the cleanup copy does not wait while the message is open.
+  RemoveOwnFile(ownPath, folders.program);
+  return ecRemoved;
 }

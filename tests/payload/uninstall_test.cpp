@@ -141,6 +141,23 @@ TEST_F(UninstallTest, KeepsTheProgramFolderWhenOtherFilesAreInIt) {
   EXPECT_TRUE(FileExists(foreign));
 }
 
+TEST_F(UninstallTest, KeepsItselfWhenAFileCannotBeRemoved) {
+  const std::wstring locked = program_ + L"\\ogg.dll";
+  HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  EXPECT_EQ(3, RunUninstaller());
+  CloseHandle(held);
+
+  EXPECT_TRUE(FileExists(locked));
+  EXPECT_TRUE(FileExists(program_ + L"\\uninstall.exe"));
+  EXPECT_FALSE(FileExists(program_ + L"\\PalvoRecorder.exe"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ClassKey));
+  ExpectRecordingsAndSettingsKept();
+  // Run again once nothing holds the file, it finishes the job.
+  EXPECT_EQ(0, RunUninstaller());
+  EXPECT_TRUE(WaitUntilGone(program_));
+}
+
 TEST_F(UninstallTest, RefusesAndRemovesNothingWhileTheRecorderRuns) {
   HANDLE recorder = StartProgram(program_ + L"\\PalvoRecorder.exe", L"/hidden");
   ASSERT_NE(nullptr, recorder);
