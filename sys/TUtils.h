@@ -52,7 +52,7 @@ public:
   // --- COM registration (setup/ComRegistration.cpp) ---
   static bool RegisterActiveX(const std::string& libraryPath);
 
-  // --- environment checks (sys/Environment.cpp) ---
+  // --- environment checks (sys/Environment_win32.cpp) ---
   static bool IsRecorderRunning();
   static bool ShellOpen(const std::string& path);
   static std::wstring GetVersionText();

@@ -1,0 +1,66 @@
+#include "SetupThread.h"
+
+#include "ComInit.h"
+#include "FileNames.h"
+#include "ProductWebsite.h"
+#include "SetupError.h"
+#include "TUtils.h"
+
+TSetupThread::TSetupThread() {
+  FreeOnTerminate = true;
+}
+
+void TSetupThread::Start() {
+  Notify(WM_SETUP_STARTED, 0);
+  Resume();
+}
+
+void TSetupThread::Notify(UINT message, WPARAM wParam) {
+  SendMessageA(NotifyWindow, message, wParam, 0);
+}
+
+void TSetupThread::Execute() {
+  TComInitialization com;
+  Notify(WM_SETUP_STARTED, 0);
+  for (size_t i = 0; i < PayloadFileCount; ++i) {
+    const TPayloadFile& payload = PayloadFiles[i];
+    std::string path = ExtractPayloadFile(payload.baseName, payload.extension);
+    switch (payload.role) {
+      case prUninstaller: UninstallerPath = path; break;
+      case prComServer: ComServerPath = path; break;
+      case prRecorder: RecorderPath = path; break;
+      case prCompanion: break;
+    }
+    if (payload.step != 0) Notify(WM_SETUP_STEP, payload.step);
+  }
+  try {
+    CreateProgramGroup();
+    Notify(WM_SETUP_STEP, STEP_PROGRAM_GROUP);
+    RegisterComServer(ComServerPath);
+    Notify(WM_SETUP_STEP, STEP_COM_REGISTRATION);
+    Notify(WM_SETUP_DONE, 0);
+  } catch (...) {
+    // The window shows its own text; the reason is not passed on.
+    Notify(WM_SETUP_FAILED, 1);
+  }
+}
+
+std::string TSetupThread::ExtractPayloadFile(const std::string& resourceName, const std::string& extension) {
+  std::string path = JoinPath(TargetFolder, resourceName + extension);
+  try {
+    TUtils::SaveResourceToFile(resourceName, path);
+  } catch (...) {
+    return {};  // a file that cannot be written never stops the installation
+  }
+  return path;
+}
+
+void TSetupThread::CreateProgramGroup() {
+  TUtils::CreateProgramGroupShortcut("Quorvel Palvo Recorder", RecorderPath);
+  TUtils::CreateProgramGroupShortcut("Quorvel Recorder Website", PRODUCT_WEBSITE);
+  TUtils::CreateProgramGroupShortcut("Uninstall Quorvel Palvo Recorder", UninstallerPath);
+}
+
+void TSetupThread::RegisterComServer(const std::string& libraryPath) {
+  if (!TUtils::RegisterActiveX(libraryPath)) throw ESetupError("Register ActiveX Error !");
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "PayloadTable.h"
+#include "Thread.h"
+
+// Messages from the worker to the wizard window, always sent synchronously.
+const UINT WM_SETUP_STARTED = WM_USER + 1;  // wParam 0; once from Start, once from the run
+const UINT WM_SETUP_STEP = WM_USER + 2;     // wParam: the finished step, 1 to SETUP_STEP_COUNT
+const UINT WM_SETUP_DONE = WM_USER + 3;     // every step succeeded
+const UINT WM_SETUP_FAILED = WM_USER + 4;   // wParam 1; the shortcut or registration phase failed
+
+// The installation worker: writes the payload into TargetFolder, makes the program
+// group, registers the COM library and reports each step to NotifyWindow. Created
+// suspended; frees itself when its run ends, so it must not be touched after Start.
+class TSetupThread : public TThread {
+public:
+  TSetupThread();
+  ~TSetupThread() override = default;
+
+  // Tells the window the installation begins (from the caller's thread), then runs.
+  void Start();
+
+  std::string TargetFolder;    // set before Start
+  HWND NotifyWindow = nullptr; // set before Start
+  std::string UninstallerPath; // paths written by the run; empty when writing failed
+  std::string ComServerPath;
+  std::string RecorderPath;
+
+protected:
+  void Execute() override;
+
+  // Writes one payload resource as TargetFolder\<name><extension>; returns that path,
+  // or an empty string when it could not be written.
+  std::string ExtractPayloadFile(const std::string& resourceName, const std::string& extension);
+  void CreateProgramGroup();                                // raises on failure
+  void RegisterComServer(const std::string& libraryPath);  // raises on failure
+
+private:
+  void Notify(UINT message, WPARAM wParam);
+};

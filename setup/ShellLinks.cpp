@@ -1,0 +1,112 @@
+#include <shlobj.h>
+
+#include "AnsiText.h"
+#include "ComInit.h"
+#include "FileNames.h"
+#include "LinkRules.h"
+#include "SetupError.h"
+#include "TUtils.h"
+
+namespace {
+
+const char* const kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char* const kProgramGroupName = "Quorvel Palvo Recorder";
+const char* const kRecorderLinkName = "Quorvel Palvo Recorder";
+// The program group links end in a full stop, the desktop and Quick Launch links in a blank.
+const char* const kProgramGroupDescription = "Record Palvo Call and do more.";
+const char* const kDesktopDescription = "Record Palvo Call and do more ";
+
+// Where each link location lives: a "Shell Folders" value, then a fixed sub-path.
+struct TLinkFolder {
+  int location;
+  const char* shellFolderValue;
+  const char* subPath;
+};
+
+const TLinkFolder kLinkFolders[] = {
+    {slDesktop, "Desktop", ""},
+    {slSendTo, "SendTo", ""},
+    {slStartMenu, "Start Menu", ""},
+    {slPrograms, "Programs", ""},
+    {slQuickLaunch, "AppData", "Microsoft\\Internet Explorer\\Quick Launch"},
+};
+
+// A string value of the current user's "Shell Folders" key; empty when missing.
+std::string ReadShellFolder(const char* valueName) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  std::string value;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
+    std::string buffer(size, '\0');
+    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&buffer[0]), &size) ==
+        ERROR_SUCCESS) {
+      buffer.resize(size < buffer.size() ? size : buffer.size());
+      value = buffer.c_str();  // the stored text usually ends in its terminator
+    }
+  }
+  RegCloseKey(key);
+  return value;
+}
+
+// The folder of a link location; empty for an unknown location or a missing value.
+std::string LinkFolder(int location) {
+  for (const TLinkFolder& entry : kLinkFolders) {
+    if (entry.location != location) continue;
+    std::string folder = ReadShellFolder(entry.shellFolderValue);
+    if (folder.empty() || entry.subPath[0] == '\0') return folder;
+    return JoinPath(folder, entry.subPath);
+  }
+  return {};
+}
+
+template <typename T>
+void Release(T*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+}  // namespace
+
+void TUtils::CreateShellLink(const std::string& target, const std::string& description,
+                             const std::string& arguments, const std::string& linkName, int location) {
+  TComInitialization com;
+  IShellLinkA* link = nullptr;
+  IPersistFile* file = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              reinterpret_cast<void**>(&link))) ||
+      FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    Release(link);
+    throw ESetupError("Cannot create the shell link object");
+  }
+  link->SetPath(target.c_str());
+  link->SetArguments(arguments.c_str());
+  link->SetDescription(description.c_str());
+  link->SetWorkingDirectory(LinkWorkingFolder(target).c_str());
+
+  std::string folder = LinkFolder(location);
+  std::string linkFileName = linkName + ".lnk";
+  if (!folder.empty()) {
+    if (location == slPrograms) {
+      folder = JoinPath(folder, kProgramGroupName);
+      CreateDirectoryA(folder.c_str(), nullptr);  // an existing group is fine
+    }
+    file->Save(AnsiToWide(JoinPath(folder, linkFileName)).c_str(), FALSE);
+  }
+  Release(file);
+  Release(link);
+}
+
+void TUtils::CreateProgramGroupShortcut(const std::string& linkName, const std::string& target) {
+  CreateShellLink(target, kProgramGroupDescription, "", linkName, slPrograms);
+}
+
+void TUtils::CreateDesktopShortcut(const std::string& target) {
+  CreateShellLink(target, kDesktopDescription, "", kRecorderLinkName, slDesktop);
+}
+
+void TUtils::CreateQuickLaunchShortcut(const std::string& target) {
+  CreateShellLink(target, kDesktopDescription, "", kRecorderLinkName, slQuickLaunch);
+}

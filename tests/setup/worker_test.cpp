@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "PayloadTable.h"
+#include "ProductWebsite.h"
+#include "SetupError.h"
+#include "SetupThread.h"
+#include "TUtils.h"
+#include "TestPayloadClass.h"
+
+namespace {
+
+// Signals when the worker has deleted itself.
+class TObservedSetupThread : public TSetupThread {
+public:
+  explicit TObservedSetupThread(HANDLE destroyed) : FDestroyed(destroyed) {}
+  ~TObservedSetupThread() override { SetEvent(FDestroyed); }
+
+private:
+  HANDLE FDestroyed;
+};
+
+typedef std::vector<std::pair<UINT, WPARAM>> TMessageList;
+
+TMessageList Received(const TMessageRecorder& recorder) {
+  TMessageList list;
+  for (const TRecordedMessage& m : recorder.Messages()) list.push_back({m.message, m.wParam});
+  return list;
+}
+
+// STARTED twice, then the steps from 1 to lastStep, then the final message.
+TMessageList Expected(int lastStep, UINT ending) {
+  TMessageList list = {{WM_SETUP_STARTED, 0}, {WM_SETUP_STARTED, 0}};
+  for (int step = 1; step <= lastStep; ++step) list.push_back({WM_SETUP_STEP, step});
+  list.push_back({ending, ending == WM_SETUP_FAILED ? 1 : 0});
+  return list;
+}
+
+// Runs one installation into `folder` and returns the messages the window received.
+TMessageRecorder* RunSetup(const std::string& folder) {
+  auto* recorder = new TMessageRecorder;
+  HANDLE destroyed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  auto* thread = new TObservedSetupThread(destroyed);
+  thread->TargetFolder = folder;
+  thread->NotifyWindow = recorder->Window();
+  thread->Start();
+  EXPECT_TRUE(recorder->PumpUntilFinished(destroyed, 60000)) << "the run did not end, or the worker did not free itself";
+  CloseHandle(destroyed);
+  return recorder;
+}
+
+std::string ProgramGroup() {
+  return GetShellFolder("Programs") + "\\Quorvel Palvo Recorder";
+}
+
+bool PayloadClassCreatable() {
+  IUnknown* object = nullptr;
+  CoInitialize(nullptr);
+  HRESULT result =
+      CoCreateInstance(PayloadClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
+  if (object) object->Release();
+  CoUninitialize();
+  return SUCCEEDED(result);
+}
+
+void ExpectPayloadWritten(const std::string& folder) {
+  for (size_t i = 0; i < PayloadFileCount; ++i) {
+    const TPayloadFile& file = PayloadFiles[i];
+    std::string expected = ResourceBytes(file.resourceName);
+    ASSERT_FALSE(expected.empty()) << file.resourceName;
+    EXPECT_EQ(ReadWholeFile(folder + "\\" + file.baseName + file.extension), expected) << file.baseName;
+  }
+}
+
+}  // namespace
+
+TEST(SetupThread, SuccessfulRun) {
+  std::string folder = FreshFolder("worker_ok");
+  ASSERT_FALSE(PayloadClassCreatable());
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
+
+  EXPECT_EQ(Received(*recorder), Expected(SETUP_STEP_COUNT, WM_SETUP_DONE));
+  ASSERT_FALSE(recorder->Messages().empty());
+  EXPECT_FALSE(recorder->Messages()[0].fromOtherThread) << "the first STARTED comes from Start";
+  for (size_t i = 1; i < recorder->Messages().size(); ++i) EXPECT_TRUE(recorder->Messages()[i].fromOtherThread);
+
+  ExpectPayloadWritten(folder);
+
+  struct Link {
+    const char* name;
+    std::string target;
+  } links[] = {
+      {"Quorvel Palvo Recorder", folder + "\\PalvoRecorder.exe"},
+      {"Quorvel Recorder Website", PRODUCT_WEBSITE},
+      {"Uninstall Quorvel Palvo Recorder", folder + "\\uninstall.exe"},
+  };
+  for (const Link& l : links) {
+    TLinkInfo link = ReadShellLink(ProgramGroup() + "\\" + l.name + ".lnk");
+    ASSERT_TRUE(link.loaded) << l.name;
+    std::string workingFolder = l.target.substr(0, l.target.find_last_of("\\:") + 1);
+    if (l.target != PRODUCT_WEBSITE) {
+      EXPECT_EQ(link.target, l.target) << l.name;
+    }
+    EXPECT_EQ(link.workingFolder, workingFolder) << l.name;
+    EXPECT_EQ(link.description, "Record Palvo Call and do more.") << l.name;
+  }
+  EXPECT_EQ(ReadShellLink(ProgramGroup() + "\\Quorvel Recorder Website.lnk").workingFolder,
+            std::string(PRODUCT_WEBSITE).substr(0, std::string(PRODUCT_WEBSITE).find(':') + 1));
+
+  EXPECT_TRUE(PayloadClassCreatable());
+}
+
+TEST(SetupThread, TargetFolderEndingInBackslashAndOlderFiles) {
+  std::string folder = FreshFolder("worker_slash");
+  for (size_t i = 0; i < PayloadFileCount; ++i) {
+    const TPayloadFile& file = PayloadFiles[i];
+    WriteWholeFile(folder + "\\" + file.baseName + file.extension,
+                   std::string(ResourceBytes(file.resourceName).size() + 4096, 'o'));
+  }
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder + "\\"));
+  EXPECT_EQ(Received(*recorder), Expected(SETUP_STEP_COUNT, WM_SETUP_DONE));
+  ExpectPayloadWritten(folder);
+  EXPECT_EQ(ReadShellLink(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk").target, folder + "\\PalvoRecorder.exe");
+}
+
+TEST(SetupThread, HeldCodecLibraryIsSkipped) {
+  std::string folder = FreshFolder("worker_lame");
+  std::string lame = folder + "\\lame_enc.dll";
+  WriteWholeFile(lame, "old encoder");
+  THolder holder(lame);
+  ASSERT_TRUE(holder.Holding());
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
+  holder.Release();
+  EXPECT_EQ(Received(*recorder), Expected(SETUP_STEP_COUNT, WM_SETUP_DONE));
+  EXPECT_EQ(ReadWholeFile(lame), "old encoder");
+  EXPECT_EQ(ReadWholeFile(folder + "\\PalvoRecorder.exe"), ResourceBytes("PALVORECORDER"));
+}
+
+TEST(SetupThread, HeldComLibraryFailsTheRun) {
+  std::string folder = FreshFolder("worker_accpal");
+  std::string accpal = folder + "\\accpal.dll";
+  WriteWholeFile(accpal, "old library");
+  THolder holder(accpal);
+  ASSERT_TRUE(holder.Holding());
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
+  holder.Release();
+  EXPECT_EQ(Received(*recorder), Expected(STEP_PROGRAM_GROUP, WM_SETUP_FAILED));
+  EXPECT_EQ(ReadWholeFile(accpal), "old library");
+  EXPECT_FALSE(PayloadClassCreatable());
+}
+
+// Without the shell's link class the shortcut phase raises: no step 12, no registration.
+TEST(SetupThread, MissingShellLinkClassFailsTheRun) {
+  ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}"),
+            ERROR_SUCCESS);
+  std::string folder = FreshFolder("worker_nolink");
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
+  EXPECT_EQ(Received(*recorder), Expected(STEP_PROGRAM_GROUP - 1, WM_SETUP_FAILED));
+  EXPECT_FALSE(PathExists(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk"));
+  EXPECT_FALSE(PayloadClassCreatable());
+  EXPECT_THROW(TUtils::CreateDesktopShortcut(folder + "\\PalvoRecorder.exe"), ESetupError);
+}
