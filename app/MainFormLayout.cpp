@@ -61,14 +61,11 @@ void TFormMain::CreateLayout() {
       {&lbWin7Error, &TntPanel4, 16, 182, 417, 25, &Kai11, NoTab, lfHidden},
   };
   // The format pages have no tabs, so their bodies fill the container but for its border.
+  // The format container comes first: the boxes and the list that overlap it lie above.
   const TLayoutEntry options2[] = {
       {&lbOptions2Title, &tbOptions2, 24, 16, 417, 25, &Kai13Bold, NoTab, lfNone},
       {&TntPanel5, &tbOptions2, 0, 43, 492, 243, nullptr, NoTab, lfNone},
-      {&cbOptions2Convert, &TntPanel5, 15, 9, 218, 17, nullptr, 1, lfNone},
-      {&cbCompressFormat, &TntPanel5, 33, 29, 346, 22, nullptr, 2, lfNone},
       {&pgAudioFormat, &TntPanel5, 29, 39, 445, 174, nullptr, 0, lfNone},
-      {&cbOptions2SeparateChannel, &TntPanel5, 15, 190, 426, 17, nullptr, 4, lfNone},
-      {&cbOptions2RemoveWav, &TntPanel5, 15, 216, 414, 17, nullptr, 3, lfNone},
 
       {&tsFormatMp3, &pgAudioFormat, 4, 4, 437, 166, nullptr, NoTab, lfHidden},
       {&lbMp3SampleRate, &tsFormatMp3, 2, 19, 87, 13, nullptr, NoTab, lfNone},
@@ -101,6 +98,11 @@ void TFormMain::CreateLayout() {
       {&cbFlacQuality, &tsFormatFlac, 90, 40, 145, 22, nullptr, 0, lfNone},
       {&lbFlacBirate, &tsFormatFlac, 3, 80, 87, 13, &SansSerif11Bold, NoTab, lfNone},
       {&lbFlacTips, &tsFormatFlac, 3, 99, 422, 47, nullptr, NoTab, lfWordWrap},
+
+      {&cbOptions2Convert, &TntPanel5, 15, 9, 218, 17, nullptr, 1, lfNone},
+      {&cbCompressFormat, &TntPanel5, 33, 29, 346, 22, nullptr, 2, lfNone},
+      {&cbOptions2SeparateChannel, &TntPanel5, 15, 190, 426, 17, nullptr, 4, lfNone},
+      {&cbOptions2RemoveWav, &TntPanel5, 15, 216, 414, 17, nullptr, 3, lfNone},
   };
   const TLayoutEntry progress[] = {
       {&lbProgressTitle, &tbProgress, 24, 16, 417, 25, &Kai13Bold, NoTab, lfNone},

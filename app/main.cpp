@@ -20,7 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       form.Show();
       MSG message;
       while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(form.Handle(), &message)) continue;
+        if (form.HandleTabKey(message) || IsDialogMessageW(form.Handle(), &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }

@@ -29,7 +29,7 @@ public:
   bool Enabled() const;
   virtual void SetEnabled(bool enabled);
   std::wstring Text() const;
-  void SetText(const std::wstring& text);
+  virtual void SetText(const std::wstring& text);
 
   // Background brush that this control gives to the controls standing on it.
   virtual HBRUSH BackgroundBrush() const;
@@ -109,9 +109,11 @@ private:
   int FActive = -1;
 };
 
+// A label is see-through: only its text is drawn over what lies beneath.
 class TLabel : public TControl {
 public:
   bool WordWrap = false;
+  void SetText(const std::wstring& text) override;
 
 protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }

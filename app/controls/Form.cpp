@@ -107,7 +107,9 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
   if (auto* label = dynamic_cast<TLabel*>(control)) label->WordWrap = (entry.flags & lfWordWrap) != 0;
   if (auto* picture = dynamic_cast<TJpegImage*>(control)) picture->Stretch = (entry.flags & lfCentred) == 0;
 
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | control->Style();
+  DWORD style = WS_CHILD | control->Style();
+  // Labels are see-through, as the VCL's are: they neither clip nor are clipped.
+  if (!dynamic_cast<TLabel*>(control)) style |= WS_CLIPSIBLINGS;
   if (!(entry.flags & lfHidden)) style |= WS_VISIBLE;
   if (control->TakesFocus()) style |= WS_TABSTOP;
   int height = entry.height;
@@ -121,6 +123,8 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
                                      GetModuleHandleW(nullptr), nullptr);
   if (!control->FHandle) return;
   SetWindowLongPtrW(control->FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+  // Windows puts a new child below its older siblings; a later row belongs on top.
+  SetWindowPos(control->FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   FControls[control->FHandle] = control;
   HFONT font = entry.font ? Font(*entry.font) : FFont;
   SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -130,22 +134,52 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
 }
 
 void TForm::CreateControls(const TLayoutEntry* entries, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) CreateControl(entries[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    CreateControl(entries[i]);
+    FEntries.push_back(entries[i]);
+  }
+}
 
-  // Windows tabs through siblings in their Z order: put each parent's children in the
-  // table's tab order, the ones without a tab order after them.
-  std::vector<const TLayoutEntry*> ordered;
-  for (std::size_t i = 0; i < count; ++i) ordered.push_back(&entries[i]);
-  std::stable_sort(ordered.begin(), ordered.end(), [](const TLayoutEntry* a, const TLayoutEntry* b) {
-    if (a->parent != b->parent) return a->parent < b->parent;
+void TForm::AddTabOrder(const TControl* parent, std::vector<TControl*>& order) const {
+  std::vector<const TLayoutEntry*> children;
+  for (const auto& entry : FEntries)
+    if (entry.parent == parent) children.push_back(&entry);
+  std::stable_sort(children.begin(), children.end(), [](const TLayoutEntry* a, const TLayoutEntry* b) {
     const int ta = a->tabOrder < 0 ? 1 << 30 : a->tabOrder;
     const int tb = b->tabOrder < 0 ? 1 << 30 : b->tabOrder;
     return ta < tb;
   });
-  for (const TLayoutEntry* entry : ordered)
-    if (entry->control->Handle())
-      SetWindowPos(entry->control->Handle(), HWND_BOTTOM, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (const TLayoutEntry* child : children) {
+    if (child->control->TakesFocus()) order.push_back(child->control);
+    AddTabOrder(child->control, order);
+  }
+}
+
+TControl* TForm::NextTabControl(HWND current, bool forward) const {
+  std::vector<TControl*> order;
+  AddTabOrder(nullptr, order);
+  if (order.empty()) return nullptr;
+  if (!forward) std::reverse(order.begin(), order.end());
+  std::size_t start = order.size() - 1;  // from the start when nothing of ours has the focus
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i]->Handle() == current) start = i;
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    TControl* candidate = order[(start + step) % order.size()];
+    // IsWindowVisible also needs the parents visible: controls on hidden pages are skipped.
+    if (IsWindowVisible(candidate->Handle()) && IsWindowEnabled(candidate->Handle())) return candidate;
+  }
+  return nullptr;
+}
+
+bool TForm::HandleTabKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !FHandle) return false;
+  if (message.hwnd != FHandle && !IsChild(FHandle, message.hwnd)) return false;
+  if (GetKeyState(VK_CONTROL) < 0) return false;
+  HWND focus = GetFocus();
+  // A focused drop-down list's edit or list part belongs to its combo box.
+  while (focus && focus != FHandle && !FControls.count(focus)) focus = GetParent(focus);
+  if (TControl* next = NextTabControl(focus, GetKeyState(VK_SHIFT) >= 0)) SetFocus(next->Handle());
+  return true;
 }
 
 void TForm::HandleException(const std::exception& error) {
@@ -177,8 +211,11 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN: {
       auto found = FControls.find(reinterpret_cast<HWND>(lParam));
       if (found != FControls.end() && !dynamic_cast<TEdit*>(found->second)) {
-        // Labels and check boxes show the colour of whatever they stand on.
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        // Labels draw only their text over what lies beneath; check boxes show the
+        // colour of whatever they stand on.
+        if (dynamic_cast<TLabel*>(found->second))
+          return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
         return reinterpret_cast<LRESULT>(found->second->BackgroundBrush());
       }
       break;

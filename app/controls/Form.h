@@ -51,12 +51,19 @@ public:
   // Posts WM_QUIT when the window is destroyed: the program's main window does.
   bool QuitOnDestroy = false;
 
+  // The control after (or before) `current` in the tab order that can take the focus now;
+  // nullptr when there is none.
+  TControl* NextTabControl(HWND current, bool forward) const;
+  // Moves the focus on Tab and Shift+Tab; true when it handled the message. The message
+  // loop calls it before IsDialogMessage, whose Tab order would follow the Z order.
+  bool HandleTabKey(const MSG& message);
+
 protected:
   // Creates the window, hidden and centred on the screen, with the given client size.
   bool CreateFormWindow(const std::wstring& caption, int clientWidth, int clientHeight,
                         const TFontSpec& font);
-  // Creates the controls of one table, in table order (a parent before its children),
-  // then arranges each group of siblings in the table's tab order.
+  // Creates the controls of one table, in table order (a parent before its children).
+  // A later row lies above an earlier one where they overlap.
   void CreateControls(const TLayoutEntry* entries, std::size_t count);
   template <std::size_t N>
   void CreateControls(const TLayoutEntry (&entries)[N]) { CreateControls(entries, N); }
@@ -77,6 +84,9 @@ private:
 
   HWND FHandle = nullptr;
   HFONT FFont = nullptr;
+  void AddTabOrder(const TControl* parent, std::vector<TControl*>& order) const;
+
   std::map<HWND, TControl*> FControls;
+  std::vector<TLayoutEntry> FEntries;  // every control's row, in creation order
   std::vector<std::pair<TFontSpec, HFONT>> FFonts;
 };

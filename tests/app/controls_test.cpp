@@ -115,12 +115,28 @@ TEST_F(ControlsTest, DisablingThePageContainerDisablesTheControlsOnItsPages) {
 }
 
 TEST_F(ControlsTest, TabKeyFollowsTheTablesTabOrder) {
-  // Check box 0, edit 1, button 2, combo 3.
-  HWND first = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
-  EXPECT_EQ(first, form.check.Handle());
-  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.check.Handle(), FALSE), form.edit.Handle());
-  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.edit.Handle(), FALSE), form.button.Handle());
-  EXPECT_EQ(GetNextDlgTabItem(form.Handle(), form.button.Handle(), FALSE), form.combo.Handle());
+  // Check box 0, edit 1, button 2, combo 3; the pages hold nothing that takes the focus.
+  ShowWindow(form.Handle(), SW_SHOW);
+  EXPECT_EQ(form.NextTabControl(nullptr, true), &form.check);
+  EXPECT_EQ(form.NextTabControl(form.check.Handle(), true), &form.edit);
+  EXPECT_EQ(form.NextTabControl(form.edit.Handle(), true), &form.button);
+  EXPECT_EQ(form.NextTabControl(form.button.Handle(), true), &form.combo);
+  EXPECT_EQ(form.NextTabControl(form.combo.Handle(), true), &form.check);
+  EXPECT_EQ(form.NextTabControl(form.check.Handle(), false), &form.combo);
+  form.edit.SetEnabled(false);
+  EXPECT_EQ(form.NextTabControl(form.check.Handle(), true), &form.button);
+
+  // The Tab key itself.
+  SetFocus(form.check.Handle());
+  MSG tab{form.check.Handle(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  EXPECT_TRUE(form.HandleTabKey(tab));
+  EXPECT_EQ(GetFocus(), form.button.Handle());
+}
+
+TEST_F(ControlsTest, LaterRowsLieAboveEarlierOnes) {
+  // The page container comes after the panel in the table: it is above it.
+  HWND above = GetWindow(form.pages.Handle(), GW_HWNDPREV);
+  for (; above; above = GetWindow(above, GW_HWNDPREV)) EXPECT_NE(above, form.panel.Handle());
 }
 
 TEST_F(ControlsTest, WideTextsRoundTrip) {
