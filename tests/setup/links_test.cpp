@@ -122,6 +122,15 @@ TEST_F(ShellLinks, NoFolderMakesNoLink) {
   }
 }
 
+// The program group is made one level deep only: under a missing "Programs" folder
+// neither the group nor a link appears, and nothing is raised.
+TEST_F(ShellLinks, MissingProgramsFolderMakesNothing) {
+  std::string missing = root + "\\gone\\Programs";
+  SetShellFolder("Programs", missing);
+  EXPECT_NO_THROW(TUtils::CreateProgramGroupShortcut("Quorvel Palvo Recorder", kRecorder));
+  EXPECT_FALSE(PathExists(root + "\\gone"));
+}
+
 TEST_F(ShellLinks, WorksWhereCOMIsAlreadyInitialised) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   TUtils::CreateDesktopShortcut(kRecorder);
