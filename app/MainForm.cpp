@@ -55,7 +55,7 @@ bool DirectoryExists(const std::string& path) {
 
 TFormMain::TFormMain(TWizardEnvironment& environment) : FEnvironment(environment) {}
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() { DestroyFormWindow(); }
 
 void TFormMain::Show() {
   ShowWindow(Handle(), SW_SHOW);

@@ -34,13 +34,16 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 TForm::~TForm() {
-  if (FHandle) {
-    bool quit = QuitOnDestroy;
-    QuitOnDestroy = false;  // an object going away is no reason to end the program
-    DestroyWindow(FHandle);
-    QuitOnDestroy = quit;
-  }
+  DestroyFormWindow();
   for (auto& font : FFonts) DeleteObject(font.second);
+}
+
+void TForm::DestroyFormWindow() {
+  if (!FHandle) return;
+  const bool quit = QuitOnDestroy;
+  QuitOnDestroy = false;  // an object going away is no reason to end the program
+  DestroyWindow(FHandle);
+  QuitOnDestroy = quit;
 }
 
 std::wstring TForm::Caption() const {

@@ -76,6 +76,9 @@ protected:
   virtual void HandleException(const std::exception& error);
 
   HFONT Font(const TFontSpec& spec);
+  // Destroys the window without ending the program. A derived form calls it from its own
+  // destructor, while the controls that its members hold still exist.
+  void DestroyFormWindow();
 
 private:
   friend LRESULT CALLBACK FormWindowProc(HWND, UINT, WPARAM, LPARAM);

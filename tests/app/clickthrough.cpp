@@ -14,34 +14,41 @@ int Fail(const char* what) {
   return 1;
 }
 
+// The three wizard buttons, found by their place in the window (their captions depend
+// on the language): Previous at x 200, Next at 281, Exit at 400, all at y 299.
 struct TFind {
-  const wchar_t* text;
+  int left;
+  HWND form;
   HWND found;
 };
 
 BOOL CALLBACK FindButton(HWND window, LPARAM param) {
   auto* find = reinterpret_cast<TFind*>(param);
-  wchar_t className[32] = L"", text[64] = L"";
+  wchar_t className[32] = L"";
   GetClassNameW(window, className, 32);
-  GetWindowTextW(window, text, 64);
-  if (lstrcmpiW(className, L"Button") == 0 && lstrcmpW(text, find->text) == 0) {
+  RECT place;
+  GetWindowRect(window, &place);
+  MapWindowPoints(nullptr, find->form, reinterpret_cast<POINT*>(&place), 2);
+  if (lstrcmpiW(className, L"Button") == 0 && place.left == find->left && place.top == 299) {
     find->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
-HWND Button(HWND form, const wchar_t* text) {
-  TFind find{text, nullptr};
+HWND Button(HWND form, int left) {
+  TFind find{left, form, nullptr};
   EnumChildWindows(form, FindButton, reinterpret_cast<LPARAM>(&find));
   return find.found;
 }
 
-// Waits up to `seconds` for an enabled button with this caption.
-HWND WaitForButton(HWND form, const wchar_t* text, int seconds) {
+bool Enabled(HWND form, int left) { return IsWindowEnabled(Button(form, left)) != FALSE; }
+
+// Waits up to `seconds` for the buttons' states of a page: Previous, Next, Exit enabled.
+HWND WaitForPage(HWND form, bool previous, bool next, bool exit, int seconds) {
   for (int i = 0; i < seconds * 10; ++i) {
-    HWND button = Button(form, text);
-    if (button && IsWindowEnabled(button)) return button;
+    if (Enabled(form, 200) == previous && Enabled(form, 281) == next && Enabled(form, 400) == exit)
+      return Button(form, 281);
     Sleep(100);
   }
   return nullptr;
@@ -74,16 +81,15 @@ int wmain(int argc, wchar_t** argv) {
     form = FindWindowW(L"RzForm", L"Install Quorvel Palvo Recorder V4.5.0.0");
   if (!form) return Fail("no wizard window");
 
-  // Welcome -> folders -> audio format.
-  if (!Click(WaitForButton(form, L"Next", 10))) return Fail("no Next on the welcome page");
-  Sleep(500);
-  if (!Click(WaitForButton(form, L"Next", 10))) return Fail("no Next on the folder page");
-  HWND install = WaitForButton(form, L"Install", 20);
+  // Welcome -> folders -> audio format -> progress -> finish.
+  HWND next = WaitForPage(form, false, true, true, 10);
+  if (!Click(next)) return Fail("no welcome page");
+  if (!Click(WaitForPage(form, true, true, true, 10))) return Fail("no folder page");
+  Sleep(1000);
   if (MessageBoxShown(process.dwProcessId)) return Fail("the folder page refused its defaults");
-  if (!Click(install)) return Fail("no Install on the audio page");
-
-  HWND finish = WaitForButton(form, L"Finish", 120);
-  if (!finish) return Fail(MessageBoxShown(process.dwProcessId) ? "a message box stopped the run" : "no Finish");
+  if (!Click(WaitForPage(form, true, true, true, 10))) return Fail("no audio page");
+  HWND finish = WaitForPage(form, false, true, false, 120);
+  if (!finish) return Fail(MessageBoxShown(process.dwProcessId) ? "a message box stopped the run" : "no finish page");
   if (!Click(finish)) return Fail("Finish");
   if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) return Fail("the setup does not end");
   DWORD exitCode = 1;

@@ -4,6 +4,7 @@
 
 #include "AnsiText.h"
 #include "FormatWide.h"
+#include "SetupError.h"
 #include "langText.h"
 
 namespace {
@@ -177,6 +178,24 @@ TEST_F(WizardTest, FontsPlacesAndClientSize) {
   EXPECT_EQ(next.right - next.left, 75);
   EXPECT_TRUE(form->Image1.HasPicture());
   EXPECT_TRUE(form->Image3.HasPicture());
+}
+
+TEST_F(WizardTest, ErrorInAHandlerIsReportedAndTheWindowStays) {
+  Open();
+  // As when the shell-link object cannot be created during Finish.
+  form->btnNext.onClick = [] { throw ESetupError("Cannot create the shell link object"); };
+  env.Answer(IDOK);
+  SendMessageW(form->btnNext.Handle(), BM_CLICK, 0, 0);
+  ASSERT_EQ(env.boxes.size(), 1u);
+  EXPECT_EQ(env.boxes[0].text, L"Cannot create the shell link object");
+  EXPECT_EQ(env.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_TRUE(IsWindow(env.owner));
+}
+
+TEST(WindowsVersion, TheTestPrefixIsWindows7) {
+  // The template prefix runs as Windows 7, whose major version is 6.
+  EXPECT_TRUE(IsVistaOrLater());
+  EXPECT_TRUE(TWizardEnvironment().IsVistaOrLater());
 }
 
 }  // namespace
