@@ -7,13 +7,13 @@ namespace {
 // "楷体" (KaiTi) is written with escapes so the source stays ASCII.
 const wchar_t KaiTi[] = L"\x6977\x4F53";
 
-const TFontSpec FormFont{L"Arial", 11, false};
-const TFontSpec Arial11{L"Arial", 11, false};
-const TFontSpec Arial16Bold{L"Arial", 16, true};
-const TFontSpec Kai11{KaiTi, 11, false};
-const TFontSpec Kai13Bold{KaiTi, 13, true};
-const TFontSpec Kai16Bold{KaiTi, 16, true};
-const TFontSpec SansSerif11Bold{L"MS Sans Serif", 11, true};
+const TFontDesc FormFont{L"Arial", 11, false};
+const TFontDesc Arial11{L"Arial", 11, false};
+const TFontDesc Arial16Bold{L"Arial", 16, true};
+const TFontDesc Kai11{KaiTi, 11, false};
+const TFontDesc Kai13Bold{KaiTi, 13, true};
+const TFontDesc Kai16Bold{KaiTi, 16, true};
+const TFontDesc SansSerif11Bold{L"MS Sans Serif", 11, true};
 
 }  // namespace
 

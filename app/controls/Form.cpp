@@ -9,7 +9,7 @@ namespace {
 
 const wchar_t FormClassName[] = L"RzForm";
 
-bool SameFont(const TFontSpec& a, const TFontSpec& b) {
+bool SameFont(const TFontDesc& a, const TFontDesc& b) {
   return a.height == b.height && a.bold == b.bold && std::wcscmp(a.face, b.face) == 0;
 }
 
@@ -61,7 +61,7 @@ void TForm::Close() {
 }
 
 bool TForm::CreateFormWindow(const std::wstring& caption, int clientWidth, int clientHeight,
-                             const TFontSpec& font) {
+                             const TFontDesc& font) {
   static bool registered = false;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!registered) {
@@ -94,13 +94,13 @@ bool TForm::CreateFormWindow(const std::wstring& caption, int clientWidth, int c
   return true;
 }
 
-HFONT TForm::Font(const TFontSpec& spec) {
+HFONT TForm::Font(const TFontDesc& wanted) {
   for (auto& font : FFonts)
-    if (SameFont(font.first, spec)) return font.second;
-  HFONT font = CreateFontW(-spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+    if (SameFont(font.first, wanted)) return font.second;
+  HFONT font = CreateFontW(-wanted.height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face);
-  FFonts.emplace_back(spec, font);
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wanted.face);
+  FFonts.emplace_back(wanted, font);
   return font;
 }
 

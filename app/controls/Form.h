@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct TFontSpec {
+struct TFontDesc {
   const wchar_t* face;
   int height;  // character height in pixels
   bool bold;
@@ -28,7 +28,7 @@ struct TLayoutEntry {
   TControl* control;
   TControl* parent;  // nullptr: the form itself
   int left, top, width, height;
-  const TFontSpec* font;  // nullptr: the form's font
+  const TFontDesc* font;  // nullptr: the form's font
   int tabOrder;           // -1: not in the tab order
   unsigned flags;
 };
@@ -61,7 +61,7 @@ public:
 protected:
   // Creates the window, hidden and centred on the screen, with the given client size.
   bool CreateFormWindow(const std::wstring& caption, int clientWidth, int clientHeight,
-                        const TFontSpec& font);
+                        const TFontDesc& font);
   // Creates the controls of one table, in table order (a parent before its children).
   // A later row lies above an earlier one where they overlap.
   void CreateControls(const TLayoutEntry* entries, std::size_t count);
@@ -75,7 +75,7 @@ protected:
   // An error escaped an event handler: report it (the window stays as it is).
   virtual void HandleException(const std::exception& error);
 
-  HFONT Font(const TFontSpec& spec);
+  HFONT Font(const TFontDesc& wanted);
   // Destroys the window without ending the program. A derived form calls it from its own
   // destructor, while the controls that its members hold still exist.
   void DestroyFormWindow();
@@ -91,5 +91,5 @@ private:
 
   std::map<HWND, TControl*> FControls;
   std::vector<TLayoutEntry> FEntries;  // every control's row, in creation order
-  std::vector<std::pair<TFontSpec, HFONT>> FFonts;
+  std::vector<std::pair<TFontDesc, HFONT>> FFonts;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-const TFontSpec TestFont{L"Arial", 11, false};
+const TFontDesc TestFont{L"Arial", 11, false};
 
 class TTestForm : public TForm {
 public:
