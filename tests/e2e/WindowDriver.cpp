@@ -1,5 +1,7 @@
 #include "WindowDriver.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -173,6 +175,46 @@ bool WindowDriver::WaitUntil(const std::function<bool()>& condition, std::chrono
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+std::wstring WindowDriver::TreeItemText(HWND tree, HTREEITEM item) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(tree, &owner);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, owner);
+  if (!process) return {};
+  constexpr size_t kChars = 260;
+  // One block in the tree's process: the item structure, then its text buffer.
+  auto* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  std::wstring text;
+  if (remote) {
+    TVITEMW request{};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    request.cchTextMax = kChars;
+    wchar_t buffer[kChars] = {};
+    if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process, remote + sizeof(TVITEMW), buffer, sizeof buffer, nullptr)) {
+      buffer[kChars - 1] = 0;
+      text = buffer;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
+}
+
+std::vector<HTREEITEM> WindowDriver::TreeChildren(HWND tree, HTREEITEM parent) {
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+  std::vector<HTREEITEM> children;
+  auto child = reinterpret_cast<HTREEITEM>(
+      SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+  for (; child; child = reinterpret_cast<HTREEITEM>(
+                    SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
+    children.push_back(child);
+  return children;
 }
 
 bool WindowDriver::SaveScreenshot(HWND window, const std::wstring& bmpPath) {

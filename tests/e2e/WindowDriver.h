@@ -4,6 +4,7 @@
 // Clicks that may open a modal box are posted, never sent, so the driver never blocks.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <chrono>
 #include <functional>
@@ -55,6 +56,11 @@ public:
 
   // Polls `condition` every 50 ms until it holds or the time is up.
   static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+  // Tree views of another process: item texts are read through memory lent in that process,
+  // since the system does not carry tree-view pointers across processes.
+  static std::wstring TreeItemText(HWND tree, HTREEITEM item);
+  static std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent);  // expands `parent`
 
   // Saves a picture of a window (with its frame) as a 24-bit BMP file.
   static bool SaveScreenshot(HWND window, const std::wstring& bmpPath);

@@ -11,6 +11,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <fstream>
 #include <iterator>
@@ -278,7 +279,10 @@ int main(int argc, char** argv) {
     else if (name == "--texts") options.texts = value;
     else if (name == "--shots") options.shots = value;
   }
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  // A filter that selects nothing must not pass as a green scenario.
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) return 1;
+  return result;
 }
 
 namespace {
@@ -395,6 +399,88 @@ TEST_F(EndToEnd, FailedInstallationStoresNoChoice) {
   EXPECT_EQ(values.count(L"apppath"), 0u);
   EXPECT_EQ(values.count(L"offrecordpath"), 0u);
   EXPECT_TRUE(FileExists(ProgramFolder() + L"\\PalvoRecorder.exe")) << "the other files were written";
+}
+
+}  // namespace
+
+namespace {
+
+// Picks a folder in the shell's folder dialog by clicking through its tree, the way a
+// person does (Wine's dialog ignores typed paths): Desktop, the item holding drive C:,
+// drive C:, then the folder.
+bool PickFolderInDialog(HWND dialog, const std::wstring& folderName) {
+  HWND tree = nullptr;
+  for (const auto& child : WindowDriver::Children(dialog))
+    if (child.className == L"SysTreeView32") tree = child.handle;
+  if (!tree) return false;
+  auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  for (HTREEITEM place : WindowDriver::TreeChildren(tree, root)) {
+    for (HTREEITEM drive : WindowDriver::TreeChildren(tree, place)) {
+      if (WindowDriver::TreeItemText(tree, drive).find(L"(C:)") == std::wstring::npos) continue;
+      for (HTREEITEM folder : WindowDriver::TreeChildren(tree, drive)) {
+        if (WindowDriver::TreeItemText(tree, folder) != folderName) continue;
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+        return WindowDriver::PressMessageBoxButton(dialog, IDOK);
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
+  HKEY wine;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &wine,
+                            nullptr),
+            ERROR_SUCCESS);
+  const wchar_t version[] = L"winxp64";
+  RegSetValueExW(wine, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
+  RegCloseKey(wine);
+  ASSERT_TRUE(CreateDirectoryW(L"C:\\Recordings", nullptr));
+
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.Start());
+  wizard.Press(5);
+  ASSERT_TRUE(wizard.WaitForPage(9));
+  EXPECT_FALSE(wizard.ShowsText(55)) << "below Windows 6 the record folders can be changed";
+  auto edits = wizard.Edits();
+  ASSERT_EQ(edits.size(), 3u);
+  EXPECT_TRUE(edits[1].enabled);
+
+  std::vector<WindowInfo> browseButtons;
+  for (const auto& button : WindowDriver::VisibleChildren(wizard.window, L"Button"))
+    if (button.text == wizard.texts.Text(15)) browseButtons.push_back(button);
+  ASSERT_EQ(browseButtons.size(), 3u);
+  WindowDriver::Click(browseButtons[1].handle);
+  HWND dialog = wizard.driver.WaitForMessageBox(20s);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NE(WindowDriver::FindChild(dialog, L"Static", wizard.texts.Text(46)), nullptr) << "the dialog's title";
+  ASSERT_TRUE(PickFolderInDialog(dialog, L"Recordings"));
+  ASSERT_TRUE(WindowDriver::WaitUntil([&] { return WindowDriver::Text(edits[1].handle) == L"C:\\Recordings"; }, 20s));
+
+  wizard.Press(5);
+  ASSERT_TRUE(wizard.WaitForPage(17));
+  wizard.Press(7);
+  ASSERT_TRUE(wizard.WaitForPage(43, true));
+  HWND runBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Formatted(53, kProduct));
+  ASSERT_NE(runBox, nullptr) << "the Run box shows below Windows 6";
+  EXPECT_EQ(SendMessageW(runBox, BM_GETCHECK, 0, 0), BST_CHECKED);
+  wizard.Press(8);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+
+  EXPECT_EQ(SettingText(L"recordpath"), L"C:\\Recordings");
+  ASSERT_TRUE(WindowDriver::WaitUntil(
+      [] {
+        HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "R.PalvoMutex");
+        if (mutex) CloseHandle(mutex);
+        return mutex != nullptr;
+      },
+      20s))
+      << "Finish starts the installed recorder";
+  HWND recorder = nullptr;
+  WindowDriver::WaitUntil([&] { return (recorder = FindWindowW(L"PalvoRecorderWindow", nullptr)) != nullptr; }, 10s);
+  ASSERT_NE(recorder, nullptr);
+  PostMessageW(recorder, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WindowDriver::WaitUntil([] { return FindWindowW(L"PalvoRecorderWindow", nullptr) == nullptr; }, 20s));
 }
 
 }  // namespace
