@@ -170,20 +170,26 @@ TEST_P(BrowseTest, UnwritableFolderIsRefusedOnlyFromVistaOn) {
   }
 }
 
-TEST_P(BrowseTest, CancelAfterAnUnwritableFolderLeavesTheEdit) {
-  if (!GetParam()) GTEST_SKIP() << "below Windows 6 nothing is tested";
-  const std::string locked = scratch + "\\locked";
-  CreateDirectoryA(locked.c_str(), nullptr);
-  BlockWriteProbe(locked);
-  env.Answer(IDOK);
-  Browse({locked, ""});
-  EXPECT_EQ(form->edtOptions1ProgramFolder.Text(), original);
-}
-
 INSTANTIATE_TEST_SUITE_P(WindowsVersions, BrowseTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Vista") : std::string("XP");
                          });
+
+TEST_F(WizardTest, VistaBrowseCancelledAfterAnUnwritableFolderLeavesTheEdit) {
+  env.vistaOrLater = true;
+  Open();
+  form->btnNext.Click();
+  const std::wstring original = form->edtOptions1ProgramFolder.Text();
+  const std::string locked = scratch + "\\locked";
+  CreateDirectoryA(locked.c_str(), nullptr);
+  BlockWriteProbe(locked);
+  env.browseAnswers = {AnsiToWide(locked), L""};
+  env.Answer(IDOK);
+  form->btnBrowserFolder.Click();
+  EXPECT_TRUE(env.browseAnswers.empty());
+  EXPECT_EQ(env.boxes.size(), 1u);
+  EXPECT_EQ(form->edtOptions1ProgramFolder.Text(), original);
+}
 
 TEST_F(WizardTest, BrowsedRecordFolderEqualToTheOtherIsPutBack) {
   Open();
