@@ -6,6 +6,7 @@ set(RZ_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/wine/wine-run.sh)
 
 add_custom_command(
   OUTPUT ${RZ_WINE_TEMPLATE}/.ready
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${RZ_WINE_TEMPLATE}
   COMMAND ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh ${RZ_WINE_TEMPLATE}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh
   COMMENT "Making the Wine template prefix")

@@ -1,26 +1,34 @@
 #include "WindowDriver.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <thread>
 
 namespace {
 
+struct WindowSearch {
+  DWORD processId;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleWindowOfProcess(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
-  struct Search {
-    DWORD processId;
-    std::vector<HWND> found;
-  } search{processId, {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->processId && IsWindowVisible(window)) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{processId, {}};
+  EnumWindows(CollectVisibleWindowOfProcess, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -114,13 +122,7 @@ bool WindowDriver::PressMessageBoxButton(HWND box, int buttonId) {
 
 std::vector<WindowInfo> WindowDriver::Children(HWND parent) {
   std::vector<HWND> handles;
-  EnumChildWindows(
-      parent,
-      [](HWND window, LPARAM param) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&handles));
+  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&handles));
   std::vector<WindowInfo> children;
   for (HWND h : handles) children.push_back(Info(h));
   return children;
@@ -168,13 +170,41 @@ void WindowDriver::SetText(HWND edit, const std::wstring& text) {
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-bool WindowDriver::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool WindowDriver::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                             std::chrono::milliseconds interval) {
   auto deadline = Clock::now() + timeout;
   for (;;) {
     if (condition()) return true;
     if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(interval);
   }
+}
+
+std::vector<HANDLE> WindowDriver::SuspendAllThreadsBut(DWORD keptThreadId) const {
+  std::vector<HANDLE> suspended;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return suspended;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != processId_ || entry.th32ThreadID == keptThreadId) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+    if (!thread) continue;
+    if (SuspendThread(thread) != static_cast<DWORD>(-1))
+      suspended.push_back(thread);
+    else
+      CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return suspended;
+}
+
+void WindowDriver::Resume(std::vector<HANDLE>& threads) {
+  for (HANDLE thread : threads) {
+    ResumeThread(thread);
+    CloseHandle(thread);
+  }
+  threads.clear();
 }
 
 std::wstring WindowDriver::TreeItemText(HWND tree, HTREEITEM item) {

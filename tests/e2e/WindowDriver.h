@@ -54,8 +54,14 @@ public:
   static void Click(HWND button);
   static void SetText(HWND edit, const std::wstring& text);
 
-  // Polls `condition` every 50 ms until it holds or the time is up.
-  static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+  // Polls `condition` until it holds or the time is up.
+  static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                        std::chrono::milliseconds interval = std::chrono::milliseconds(50));
+
+  // Holds every thread of the process but one (its window thread) so that a passing
+  // state, such as a progress page, stays on screen for a picture; Resume lets them go.
+  std::vector<HANDLE> SuspendAllThreadsBut(DWORD keptThreadId) const;
+  static void Resume(std::vector<HANDLE>& threads);
 
   // Tree views of another process: item texts are read through memory lent in that process,
   // since the system does not carry tree-view pointers across processes.

@@ -170,9 +170,9 @@ public:
 
   std::vector<WindowInfo> Edits() const { return WindowDriver::VisibleChildren(window, L"Edit"); }
 
-  void Screenshot(const std::wstring& name) {
+  void Screenshot(const std::wstring& name, DWORD settleMilliseconds = 300) {
     if (options.shots.empty()) return;
-    Sleep(300);  // let the page finish painting
+    Sleep(settleMilliseconds);  // let the page finish painting
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     WindowDriver::SaveScreenshot(window, options.shots + L"\\" + name + L".bmp");
   }
@@ -227,7 +227,20 @@ protected:
     for (int id : {18, 19, 20}) EXPECT_TRUE(wizard.ShowsText(id)) << id;
     wizard.Screenshot(prefix + L"3-audio");
 
-    wizard.Press(7);
+    if (options.shots.empty()) {
+      wizard.Press(7);
+    } else {
+      // The installation passes quickly: hold the worker while the progress page is pictured.
+      HWND progressBar = nullptr;
+      for (const auto& child : WindowDriver::Children(wizard.window))
+        if (child.className == L"msctls_progress32") progressBar = child.handle;
+      wizard.Press(7);
+      if (WindowDriver::WaitUntil([&] { return IsWindowVisible(progressBar) != FALSE; }, 10s, 1ms)) {
+        auto held = wizard.driver.SuspendAllThreadsBut(GetWindowThreadProcessId(wizard.window, nullptr));
+        wizard.Screenshot(prefix + L"4-progress");
+        WindowDriver::Resume(held);
+      }
+    }
     ASSERT_TRUE(wizard.WaitForPage(43, true));
     wizard.Screenshot(prefix + L"5-finish");
   }

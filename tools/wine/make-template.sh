@@ -26,6 +26,11 @@ reg_add "$subst" /v 'KaiTi' /d 'AR PL UKai CN'
 reg_add "$subst" /v 'Arial' /d 'Liberation Sans'
 reg_add "$subst" /v 'SimSun' /d 'WenQuanYi Zen Hei'
 reg_add "$subst" /v 'MS Shell Dlg' /d 'Tahoma'
+# Chinese text in the Latin fonts (Arial, Tahoma) falls back to a CJK font, as on Windows.
+link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+for font in 'Liberation Sans' 'Arial' 'Tahoma'; do
+  reg_add "$link" /v "$font" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei'
+done
 $server -k || true
 $server -w || true
 
