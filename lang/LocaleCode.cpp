@@ -137,7 +137,9 @@ bool StrToInt(const std::string& text, std::int32_t& value) {
     pos += 2;
   }
   if (pos == text.size()) return false;
-  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  // Decimal values must fit a signed 32-bit number; hexadecimal ones may use all 32 bits
+  // ("$FFFFFFFF" is -1), as the platform's conversion reads them.
+  const std::int64_t limit = base == 16 ? 0xFFFFFFFFLL : (negative ? 2147483648LL : 2147483647LL);
   std::int64_t magnitude = 0;
   for (; pos < text.size(); ++pos) {
     const int digit = DigitValue(text[pos], base);
@@ -145,7 +147,8 @@ bool StrToInt(const std::string& text, std::int32_t& value) {
     magnitude = magnitude * base + digit;
     if (magnitude > limit) return false;
   }
-  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  const auto bits = static_cast<std::uint32_t>(magnitude);
+  value = static_cast<std::int32_t>(negative ? 0u - bits : bits);
   return true;
 }
 

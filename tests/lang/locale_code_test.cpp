@@ -47,7 +47,8 @@ TEST(StrToInt, AcceptsThePlatformsIntegerForms) {
       {"-2147483648", true, -2147483647 - 1}, {"0", true, 0}, {"007", true, 7},
       {"2052 ", false, 0},    {"abc", false, 0},       {"", false, 0},        {" ", false, 0},
       {"$", false, 0},        {"0x", false, 0},        {"+-1", false, 0},     {"2147483648", false, 0},
-      {"$80000000", false, 0}, {"\t2052", false, 0},   {"20x52", false, 0},   {"12a", false, 0},
+      {"$80000000", true, -2147483647 - 1}, {"$FFFFFFFF", true, -1}, {"$100000000", false, 0},
+      {"\t2052", false, 0},   {"20x52", false, 0},   {"12a", false, 0},
       {"$80g", false, 0},
   };
   for (const auto& c : cases) {
