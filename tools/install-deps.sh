@@ -7,7 +7,7 @@ packages=(
   cmake g++ make googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 xvfb xauth x11-apps imagemagick xdotool
-  locales fonts-wqy-zenhei fonts-arphic-ukai fonts-liberation
+  locales fonts-wqy-zenhei fonts-noto-cjk fonts-arphic-ukai fonts-liberation
 )
 
 missing=()

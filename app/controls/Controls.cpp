@@ -25,16 +25,6 @@ std::wstring TControl::Text() const {
 
 void TControl::SetText(const std::wstring& text) { SetWindowTextW(FHandle, text.c_str()); }
 
-void TLabel::SetText(const std::wstring& text) {
-  TControl::SetText(text);
-  // A see-through label does not erase its old text: its parent repaints the place.
-  RECT place;
-  GetWindowRect(FHandle, &place);
-  HWND parent = GetParent(FHandle);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
-  RedrawWindow(parent, &place, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
 HBRUSH TControl::BackgroundBrush() const {
   return FParent ? FParent->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
 }

@@ -54,6 +54,7 @@ protected:
 
 // Container of other controls (panel, page, page container). One window class for all of
 // them: it paints its background and passes its children's notifications to the form.
+// It never paints over its children: each of them paints its own place.
 class TContainer : public TControl {
 public:
   explicit TContainer(int colorIndex = COLOR_BTNFACE) : FColorIndex(colorIndex) {}
@@ -61,6 +62,7 @@ public:
 
 protected:
   const wchar_t* WindowClass() const override;
+  DWORD Style() const override { return WS_CLIPCHILDREN; }
   DWORD ExStyle() const override { return WS_EX_CONTROLPARENT; }
   friend LRESULT CALLBACK ContainerWindowProc(HWND, UINT, WPARAM, LPARAM);
   virtual void Paint(HDC) {}
@@ -109,11 +111,10 @@ private:
   int FActive = -1;
 };
 
-// A label is see-through: only its text is drawn over what lies beneath.
+// A label fills its box with the colour of what it stands on and draws its text there.
 class TLabel : public TControl {
 public:
   bool WordWrap = false;
-  void SetText(const std::wstring& text) override;
 
 protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }

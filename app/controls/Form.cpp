@@ -110,9 +110,9 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
   if (auto* label = dynamic_cast<TLabel*>(control)) label->WordWrap = (entry.flags & lfWordWrap) != 0;
   if (auto* picture = dynamic_cast<TJpegImage*>(control)) picture->Stretch = (entry.flags & lfCentred) == 0;
 
-  DWORD style = WS_CHILD | control->Style();
-  // Labels are see-through, as the VCL's are: they neither clip nor are clipped.
-  if (!dynamic_cast<TLabel*>(control)) style |= WS_CLIPSIBLINGS;
+  // Every control is clipped by the siblings above it, so overlapping controls never
+  // paint over each other, whatever order their paint messages come in.
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | control->Style();
   if (!(entry.flags & lfHidden)) style |= WS_VISIBLE;
   if (control->TakesFocus()) style |= WS_TABSTOP;
   int height = entry.height;
@@ -215,10 +215,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       auto found = FControls.find(reinterpret_cast<HWND>(lParam));
       if (found != FControls.end() && !dynamic_cast<TEdit*>(found->second)) {
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        // Labels draw only their text over what lies beneath; check boxes show the
-        // colour of whatever they stand on.
-        if (dynamic_cast<TLabel*>(found->second))
-          return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        // Labels and check boxes show the colour of whatever they stand on.
         return reinterpret_cast<LRESULT>(found->second->BackgroundBrush());
       }
       break;

@@ -1,5 +1,6 @@
 // The control layer on real windows: routing of notifications from nested controls,
-// check-box and drop-down semantics, the page container, tab order and JPEG pictures.
+// check-box and drop-down semantics, the page container, tab order, painting of
+// overlapping controls and labels, and JPEG pictures.
 #include "controls/Form.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,50 @@ TEST_F(ControlsTest, LaterRowsLieAboveEarlierOnes) {
   // The page container comes after the panel in the table: it is above it.
   HWND above = GetWindow(form.pages.Handle(), GW_HWNDPREV);
   for (; above; above = GetWindow(above, GW_HWNDPREV)) EXPECT_NE(above, form.panel.Handle());
+}
+
+TEST_F(ControlsTest, OverlappingControlsNeverPaintOverEachOther) {
+  // Whatever order the paint messages come in: a container leaves its children's places
+  // alone, and a control is clipped by the siblings above it.
+  for (TControl* container : {static_cast<TControl*>(&form.panel), static_cast<TControl*>(&form.pages),
+                              static_cast<TControl*>(&form.page1)})
+    EXPECT_TRUE(GetWindowLongW(container->Handle(), GWL_STYLE) & WS_CLIPCHILDREN);
+  for (TControl* control : {static_cast<TControl*>(&form.label), static_cast<TControl*>(&form.picture),
+                            static_cast<TControl*>(&form.button), static_cast<TControl*>(&form.page1)})
+    EXPECT_TRUE(GetWindowLongW(control->Handle(), GWL_STYLE) & WS_CLIPSIBLINGS);
+}
+
+TEST_F(ControlsTest, LabelPaintsItsBoxInItsParentsColourWithItsText) {
+  form.label.SetText(L"Select Installation Folder Options");
+  // Let the label paint itself into a red bitmap, as it paints on the screen.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(bitmap);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 200, 20};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  SendMessageW(form.label.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);  // the page's colour
+  const DWORD faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  int redLeft = 0, text = 0;
+  for (int i = 0; i < 200 * 20; ++i) {
+    const DWORD rgb = pixels[i] & 0xFFFFFF;
+    if (rgb == 0xFF0000) ++redLeft;
+    if (rgb != faceRgb && rgb != 0xFF0000) ++text;
+  }
+  EXPECT_EQ(pixels[199] & 0xFFFFFF, faceRgb) << std::hex << pixels[199];  // past the text's end
+  EXPECT_EQ(redLeft, 0);
+  EXPECT_GT(text, 50);
+  SelectObject(dc, old);
+  DeleteObject(red);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 TEST_F(ControlsTest, WideTextsRoundTrip) {

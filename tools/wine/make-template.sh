@@ -27,10 +27,33 @@ reg_add "$subst" /v 'Arial' /d 'Liberation Sans'
 reg_add "$subst" /v 'SimSun' /d 'WenQuanYi Zen Hei'
 reg_add "$subst" /v 'MS Shell Dlg' /d 'Tahoma'
 # Chinese text in the Latin fonts (Arial, Tahoma) falls back to a CJK font, as on Windows.
+# Wine looks the links of a bold face up under its full name ("Liberation Sans Bold"),
+# so bold Arial and bold "MS Sans Serif" need an entry of their own. Noto Sans CJK comes
+# first: it has a real bold face, and its outlines stay legible at 11 pixels, where the
+# bitmaps inside WenQuanYi Zen Hei drop strokes; WenQuanYi is the fallback.
 link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-for font in 'Liberation Sans' 'Arial' 'Tahoma'; do
-  reg_add "$link" /v "$font" /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei'
+cjk_fonts='NotoSansCJK-Regular.ttc,Noto Sans CJK SC\0wqy-zenhei.ttc,WenQuanYi Zen Hei'
+for font in 'Liberation Sans' 'Liberation Sans Bold' 'Arial' 'Arial Bold' 'Tahoma'; do
+  reg_add "$link" /v "$font" /t REG_MULTI_SZ /d "$cjk_fonts"
 done
+# The system colours of Windows 7 instead of Wine's own palette (its scroll-bar colour is
+# white, its button face lighter), so that the wizard's colours look as they do there.
+colors='HKCU\Control Panel\Colors'
+while read -r name rgb; do
+  reg_add "$colors" /v "$name" /d "$rgb"
+done <<'END'
+ButtonFace 240 240 240
+ButtonLight 227 227 227
+ButtonHilight 255 255 255
+ButtonShadow 160 160 160
+ButtonDkShadow 105 105 105
+Scrollbar 200 200 200
+Window 255 255 255
+WindowText 0 0 0
+GrayText 109 109 109
+Menu 240 240 240
+MenuBar 240 240 240
+END
 $server -k || true
 $server -w || true
 
