@@ -15,13 +15,15 @@ bool TControl::Enabled() const { return FHandle && IsWindowEnabled(FHandle); }
 
 void TControl::SetEnabled(bool enabled) { EnableWindow(FHandle, enabled ? TRUE : FALSE); }
 
-std::wstring TControl::Text() const {
-  int length = GetWindowTextLengthW(FHandle);
+std::wstring WindowText(HWND window) {
+  int length = GetWindowTextLengthW(window);
   std::wstring text(length + 1, L'\0');
-  length = GetWindowTextW(FHandle, &text[0], length + 1);
+  length = GetWindowTextW(window, &text[0], length + 1);
   text.resize(length > 0 ? length : 0);
   return text;
 }
+
+std::wstring TControl::Text() const { return WindowText(FHandle); }
 
 void TControl::SetText(const std::wstring& text) { SetWindowTextW(FHandle, text.c_str()); }
 
@@ -29,16 +31,17 @@ HBRUSH TControl::BackgroundBrush() const {
   return FParent ? FParent->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
 }
 
-// --- containers ---
+// --- controls of our own window class (containers, pictures) ---
 
-LRESULT CALLBACK ContainerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<TContainer*>(reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+// They draw themselves, and pass what their children report on to the form, whose window
+// procedure routes it back to the control that raised it.
+LRESULT CALLBACK SelfDrawnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      // Children talk to their parent; the form's window procedure does the routing.
       return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
     case WM_ERASEBKGND:
       if (self) {
@@ -61,13 +64,13 @@ LRESULT CALLBACK ContainerWindowProc(HWND window, UINT message, WPARAM wParam, L
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-const wchar_t* TContainer::WindowClass() const {
-  static const wchar_t name[] = L"RzContainer";
+const wchar_t* TControl::SelfDrawnWindowClass() {
+  static const wchar_t name[] = L"RzSelfDrawn";
   static bool registered = false;
   if (!registered) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ContainerWindowProc;
+    wc.lpfnWndProc = SelfDrawnWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = name;

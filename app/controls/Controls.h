@@ -14,6 +14,9 @@
 
 class TForm;
 
+// The text of any window (a control's text, a form's caption).
+std::wstring WindowText(HWND window);
+
 class TControl {
 public:
   TControl() = default;
@@ -33,11 +36,15 @@ public:
 
   // Background brush that this control gives to the controls standing on it.
   virtual HBRUSH BackgroundBrush() const;
+  // Draws what the control shows; used by the controls of our own window class.
+  virtual void Paint(HDC /*dc*/) {}
 
 protected:
   friend class TForm;
   // Window class, styles and a hook that runs once the window exists.
   virtual const wchar_t* WindowClass() const = 0;
+  // The window class of controls that draw themselves (they override Paint).
+  static const wchar_t* SelfDrawnWindowClass();
   virtual DWORD Style() const { return 0; }
   virtual DWORD ExStyle() const { return 0; }
   virtual void AfterCreate() {}
@@ -52,20 +59,18 @@ protected:
   DWORD FLayoutStyle = 0;  // extra styles requested by the layout table
 };
 
-// Container of other controls (panel, page, page container). One window class for all of
-// them: it paints its background and passes its children's notifications to the form.
-// It never paints over its children: each of them paints its own place.
+// Container of other controls (panel, page, page container): it paints its background and
+// passes its children's notifications to the form. It never paints over its children: each
+// of them paints its own place.
 class TContainer : public TControl {
 public:
   explicit TContainer(int colorIndex = COLOR_BTNFACE) : FColorIndex(colorIndex) {}
   HBRUSH BackgroundBrush() const override { return GetSysColorBrush(FColorIndex); }
 
 protected:
-  const wchar_t* WindowClass() const override;
+  const wchar_t* WindowClass() const override { return SelfDrawnWindowClass(); }
   DWORD Style() const override { return WS_CLIPCHILDREN; }
   DWORD ExStyle() const override { return WS_EX_CONTROLPARENT; }
-  friend LRESULT CALLBACK ContainerWindowProc(HWND, UINT, WPARAM, LPARAM);
-  virtual void Paint(HDC) {}
 
   int FColorIndex;
 };
@@ -201,10 +206,10 @@ public:
   bool HasPicture() const { return FPicture != nullptr; }
   SIZE PictureSize() const;  // in pixels, {0, 0} without a picture
   // Draws the picture into `dc` as it shows in the control's box.
-  void PaintTo(HDC dc);
+  void Paint(HDC dc) override;
 
 protected:
-  const wchar_t* WindowClass() const override;
+  const wchar_t* WindowClass() const override { return SelfDrawnWindowClass(); }
 
 private:
   IPicture* FPicture = nullptr;

@@ -46,13 +46,7 @@ void TForm::DestroyFormWindow() {
   QuitOnDestroy = quit;
 }
 
-std::wstring TForm::Caption() const {
-  int length = GetWindowTextLengthW(FHandle);
-  std::wstring text(length + 1, L'\0');
-  length = GetWindowTextW(FHandle, &text[0], length + 1);
-  text.resize(length > 0 ? length : 0);
-  return text;
-}
+std::wstring TForm::Caption() const { return WindowText(FHandle); }
 
 void TForm::SetCaption(const std::wstring& caption) { SetWindowTextW(FHandle, caption.c_str()); }
 

@@ -2,45 +2,6 @@
 // the resource's bytes and drawn with IPicture::Render.
 #include "Controls.h"
 
-LRESULT CALLBACK PictureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<TJpegImage*>(reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
-  switch (message) {
-    case WM_ERASEBKGND:
-      if (self) {
-        RECT area;
-        GetClientRect(window, &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, self->BackgroundBrush());
-        return 1;
-      }
-      break;
-    case WM_PAINT:
-      if (self) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        self->PaintTo(dc);
-        EndPaint(window, &paint);
-        return 0;
-      }
-      break;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-const wchar_t* TJpegImage::WindowClass() const {
-  static const wchar_t name[] = L"RzPicture";
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PictureWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.lpszClassName = name;
-    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }
-  return name;
-}
-
 TJpegImage::~TJpegImage() {
   if (FPicture) FPicture->Release();
 }
@@ -90,7 +51,7 @@ SIZE TJpegImage::PictureSize() const {
   return size;
 }
 
-void TJpegImage::PaintTo(HDC dc) {
+void TJpegImage::Paint(HDC dc) {
   if (!FPicture) return;
   RECT box;
   GetClientRect(FHandle, &box);

@@ -209,7 +209,7 @@ TEST_F(ControlsTest, JpegPictureDecodesAndDraws) {
   HGDIOBJ old = SelectObject(dc, bitmap);
   RECT all{0, 0, 165, 314};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  form.picture.PaintTo(dc);
+  form.picture.Paint(dc);
   GdiFlush();
   const auto* pixels = static_cast<const DWORD*>(bits);
   auto at = [&](int x, int y) { return pixels[y * 165 + x] & 0xFFFFFF; };
