@@ -92,6 +92,13 @@ DWORD SettingNumber(const wchar_t* name) {
   return value;
 }
 
+// Whether a recorder holds its instance mutex.
+bool RecorderRuns() {
+  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "R.PalvoMutex");
+  if (mutex) CloseHandle(mutex);
+  return mutex != nullptr;
+}
+
 struct LinkInfo {
   bool exists = false;
   std::string target, description, workingFolder;
@@ -322,7 +329,7 @@ TEST_F(EndToEnd, InstallsInEnglishOnWindows7) {
   // A fresh profile has no Quick Launch folder, and the setup does not make one.
   EXPECT_FALSE(FileExists(ShellFolder(L"AppData") +
                           L"\\Microsoft\\Internet Explorer\\Quick Launch\\Quorvel Palvo Recorder.lnk"));
-  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "R.PalvoMutex"), nullptr) << "Finish starts nothing on Windows 7";
+  EXPECT_FALSE(RecorderRuns()) << "Finish starts nothing on Windows 7";
 
   // First run: what construction writes, then apppath and offrecordpath from the wizard;
   // every other choice equals what was loaded and is not written again.
@@ -359,12 +366,7 @@ TEST_F(EndToEnd, SpeaksChineseWithLanguageVariable) {
 TEST_F(EndToEnd, WaitsForRunningRecorder) {
   WindowDriver recorder;
   ASSERT_TRUE(recorder.Launch(options.payload + L"\\PalvoRecorder.exe"));
-  ASSERT_TRUE(WindowDriver::WaitUntil(
-      [] {
-        HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "R.PalvoMutex");
-        if (mutex) CloseHandle(mutex);
-        return mutex != nullptr;
-      },
+  ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns,
       20s));
 
   Wizard wizard(L"en");
@@ -481,12 +483,7 @@ TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 
   EXPECT_EQ(SettingText(L"recordpath"), L"C:\\Recordings");
-  ASSERT_TRUE(WindowDriver::WaitUntil(
-      [] {
-        HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "R.PalvoMutex");
-        if (mutex) CloseHandle(mutex);
-        return mutex != nullptr;
-      },
+  ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns,
       20s))
       << "Finish starts the installed recorder";
   HWND recorder = nullptr;
