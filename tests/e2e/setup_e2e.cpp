@@ -366,8 +366,7 @@ TEST_F(EndToEnd, SpeaksChineseWithLanguageVariable) {
 TEST_F(EndToEnd, WaitsForRunningRecorder) {
   WindowDriver recorder;
   ASSERT_TRUE(recorder.Launch(options.payload + L"\\PalvoRecorder.exe"));
-  ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns,
-      20s));
+  ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns, 20s));
 
   Wizard wizard(L"en");
   ASSERT_TRUE(wizard.Start());
@@ -483,8 +482,7 @@ TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 
   EXPECT_EQ(SettingText(L"recordpath"), L"C:\\Recordings");
-  ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns,
-      20s))
+  ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns, 20s))
       << "Finish starts the installed recorder";
   HWND recorder = nullptr;
   WindowDriver::WaitUntil([&] { return (recorder = FindWindowW(L"PalvoRecorderWindow", nullptr)) != nullptr; }, 10s);
