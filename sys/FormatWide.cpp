@@ -5,7 +5,7 @@
 
 namespace {
 
-struct TSpec {
+struct TSpecifier {
   bool leftAlign = false;
   int width = -1;
   int precision = -1;
@@ -103,7 +103,7 @@ private:
       piece = L"%";
       return true;
     }
-    TSpec spec;
+    TSpecifier specifier;
     int number = -1;
     size_t numberStart = pos;
     if (!ReadNumber(pos, number)) return Stop(pos, end);
@@ -115,35 +115,35 @@ private:
       if (!ReadNumber(pos, number)) return Stop(pos, end);
     }
     if (number < 0 && pos == numberStart && pos < FFormat.size() && FFormat[pos] == L'-') {
-      spec.leftAlign = true;
+      specifier.leftAlign = true;
       ++pos;
       if (!ReadNumber(pos, number)) return Stop(pos, end);
     }
-    spec.width = number;
+    specifier.width = number;
     if (pos < FFormat.size() && FFormat[pos] == L'.') {
       ++pos;
-      if (!ReadNumber(pos, spec.precision)) return Stop(pos, end);
+      if (!ReadNumber(pos, specifier.precision)) return Stop(pos, end);
     }
     if (pos >= FFormat.size()) return Stop(pos, end);
-    spec.type = FFormat[pos] | 0x20;  // lower case for letters
+    specifier.type = FFormat[pos] | 0x20;  // lower case for letters
     end = pos + 1;
     if (FNextArg >= FArgs.size()) return false;
     const TFormatArg& arg = FArgs[FNextArg];
     std::wstring text;
-    if (spec.type == L's') {
+    if (specifier.type == L's') {
       if (arg.Kind() != TFormatArg::fkText) return false;
       text = arg.Text();
-      if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) text.resize(spec.precision);
-    } else if (spec.type == L'd' || spec.type == L'u' || spec.type == L'x') {
+      if (specifier.precision >= 0 && text.size() > static_cast<size_t>(specifier.precision)) text.resize(specifier.precision);
+    } else if (specifier.type == L'd' || specifier.type == L'u' || specifier.type == L'x') {
       if (arg.Kind() != TFormatArg::fkInteger) return false;
-      text = NumberText(arg.Number(), spec.type, spec.precision);
+      text = NumberText(arg.Number(), specifier.type, specifier.precision);
     } else {
       return false;
     }
     ++FNextArg;
-    if (spec.width > 0 && text.size() < static_cast<size_t>(spec.width)) {
-      size_t pad = static_cast<size_t>(spec.width) - text.size();
-      if (spec.leftAlign) text.append(pad, L' ');
+    if (specifier.width > 0 && text.size() < static_cast<size_t>(specifier.width)) {
+      size_t pad = static_cast<size_t>(specifier.width) - text.size();
+      if (specifier.leftAlign) text.append(pad, L' ');
       else text.insert(0, pad, L' ');
     }
     piece = text;
