@@ -47,12 +47,14 @@ WindowDriver::~WindowDriver() {
   }
 }
 
-bool WindowDriver::Launch(const std::wstring& exePath, const std::vector<std::wstring>& environment) {
+bool WindowDriver::Launch(const std::wstring& exePath, const std::vector<std::wstring>& environment,
+                          const std::wstring& arguments) {
   for (const auto& entry : environment) {
     auto eq = entry.find(L'=');
     SetEnvironmentVariableW(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str());
   }
   std::wstring commandLine = L"\"" + exePath + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,

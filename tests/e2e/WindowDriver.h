@@ -25,7 +25,8 @@ public:
   using Clock = std::chrono::steady_clock;
 
   // Starts a program; `environment` entries NAME=VALUE are added to this process's environment.
-  bool Launch(const std::wstring& exePath, const std::vector<std::wstring>& environment = {});
+  bool Launch(const std::wstring& exePath, const std::vector<std::wstring>& environment = {},
+              const std::wstring& arguments = {});
   // Waits for the program to end; returns its exit code, or -1 on timeout.
   int WaitForExit(std::chrono::milliseconds timeout);
   void Terminate();

@@ -492,3 +492,37 @@ TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(EndToEnd, UninstallerRemovesWhatTheSetupInstalled) {
+  Wizard wizard(L"en");
+  InstallThroughWizard(wizard, L"");
+  wizard.Press(8);
+  ASSERT_EQ(wizard.driver.WaitForExit(30s), 0);
+  const std::wstring group = ShellFolder(L"Programs") + L"\\" + kProduct;
+  const std::wstring desktopLink = ShellFolder(L"Desktop") + L"\\Quorvel Palvo Recorder.lnk";
+  ASSERT_TRUE(Exists(group));
+  ASSERT_TRUE(Exists(desktopLink));
+
+  WindowDriver uninstaller;
+  ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(uninstaller.WaitForExit(60s), 0);
+  // A running program cannot delete itself: a copy of the uninstaller removes it and the
+  // folder once the uninstaller has ended.
+  EXPECT_TRUE(WindowDriver::WaitUntil([&] { return !Exists(ProgramFolder()); }, 30s));
+  EXPECT_FALSE(Exists(group));
+  EXPECT_FALSE(Exists(desktopLink));
+  CLSID clsid;
+  EXPECT_NE(CLSIDFromProgID(L"Palvo.Access", &clsid), S_OK) << "the COM registration is gone";
+
+  // The recordings and the settings stay.
+  const std::wstring documents = ShellFolder(L"Personal");
+  EXPECT_TRUE(Exists(documents + L"\\quorvel_record"));
+  EXPECT_TRUE(Exists(documents + L"\\quorvel_offline"));
+  EXPECT_EQ(SettingText(L"apppath"), ProgramFolder());
+}
+
+}  // namespace
