@@ -15,6 +15,9 @@ if(WIN32)
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " -static")
   add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+  # Small code: the programs spend their time in system calls. One section per function
+  # and datum, so that links with --gc-sections drop what nothing uses.
+  add_compile_options($<$<CONFIG:Release>:-Os> -ffunction-sections -fdata-sections)
   if(RZ_TARGET STREQUAL win32)
     # Undecorated stdcall exports (DllRegisterServer and friends) from .def files.
     string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--enable-stdcall-fixup")
