@@ -129,7 +129,7 @@ x86_64-w64-mingw32-objdump -h "$win32_setup" |
   awk -v total="$file_size" 'function hex(t,  i, v) { t = tolower(t); sub(/^0x/, "", t); for (i = 1; i <= length(t); i++) v = v * 16 + index("0123456789abcdef", substr(t, i, 1)) - 1; return v + 0 }
        /^ *[0-9]+ / { size = hex($3); off = hex($6);
          if (off > 0) { printf "  %-18s %9d\n", $2, size; if (off + size > end) end = off + size } }
-       END { if (total > end) printf "  %-18s %9d\n", "(symbol table)", total - end }'
+       END { if (total > end) printf "  %-18s %9d\n", "(past the sections)", total - end }'
 map=$build_root/win32/app/REzezuSetup.map
 if [ -f "$map" ]; then
   echo "Code and data by origin (linker map, bytes in .text/.data/.rdata/.eh_frame and the like):"
