@@ -152,6 +152,15 @@ public:
     return window != nullptr;
   }
 
+  // Starts the setup and pages with Next to the audio page, as a user keeping the defaults.
+  bool StartOnAudioPage() {
+    if (!Start()) return false;
+    Press(5);
+    if (!WaitForPage(9)) return false;
+    Press(5);
+    return WaitForPage(17);
+  }
+
   HWND Button(int textId) const { return WindowDriver::FindChild(window, L"Button", texts.Text(textId)); }
   bool Shows(const std::wstring& text) const {
     for (const auto& child : WindowDriver::Children(window))
@@ -369,11 +378,7 @@ TEST_F(EndToEnd, WaitsForRunningRecorder) {
   ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns, 20s));
 
   Wizard wizard(L"en");
-  ASSERT_TRUE(wizard.Start());
-  wizard.Press(5);
-  ASSERT_TRUE(wizard.WaitForPage(9));
-  wizard.Press(5);
-  ASSERT_TRUE(wizard.WaitForPage(17));
+  ASSERT_TRUE(wizard.StartOnAudioPage());
   wizard.Press(7);
   EXPECT_EQ(wizard.Answer(IDRETRY), wizard.texts.Text(54));
   EXPECT_EQ(wizard.Answer(IDCANCEL), wizard.texts.Text(54)) << "Retry asks again while the recorder runs";
@@ -397,11 +402,7 @@ TEST_F(EndToEnd, FailedInstallationStoresNoChoice) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
   Wizard wizard(L"en");
-  ASSERT_TRUE(wizard.Start());
-  wizard.Press(5);
-  ASSERT_TRUE(wizard.WaitForPage(9));
-  wizard.Press(5);
-  ASSERT_TRUE(wizard.WaitForPage(17));
+  ASSERT_TRUE(wizard.StartOnAudioPage());
   wizard.Press(7);
   ASSERT_TRUE(wizard.WaitForPage(50));
   EXPECT_TRUE(wizard.Enabled(wizard.Button(8)));
