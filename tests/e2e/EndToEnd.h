@@ -1,0 +1,93 @@
+#pragma once
+// What every end-to-end scenario shares: the options of the test program, readers of what
+// an installation leaves behind (files, registry values, links, the COM class, the
+// recorder's mutex), the wizard as the user sees it, and the test fixture.
+//
+// A scenario program's command line: [gtest options] --setup EXE --payload DIR --texts DIR [--shots DIR]
+//   --setup    the REzezuSetup.exe under test
+//   --payload  folder with the twelve payload files of this build (to compare bytes)
+//   --texts    folder with the language text tables (lang_en.txt, lang_cz.txt)
+//   --shots    save a screenshot of every page there (BMP files)
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LanguageTexts.h"
+#include "WindowDriver.h"
+
+extern const std::wstring kProduct;
+extern const std::wstring kCaption;
+extern const wchar_t kSettingsKey[];
+extern const wchar_t* const kPayloadFiles[12];  // in the order the setup writes them
+
+struct E2eOptions {
+  std::wstring setup, payload, texts, shots;
+};
+extern E2eOptions options;
+
+std::string ReadFile(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+bool Exists(const std::wstring& path);  // a file or a folder
+std::wstring ShellFolder(const wchar_t* name);
+std::string Narrow(const std::wstring& text);  // to the ANSI code page
+
+// The names and kinds of every value in the recorder's settings key.
+std::map<std::wstring, DWORD> SettingsValues();
+std::wstring SettingText(const wchar_t* name);  // "<missing>" when there is no such text value
+DWORD SettingNumber(const wchar_t* name);       // 0xDEADBEEF when there is no such number
+
+// Whether a recorder holds its instance mutex.
+bool RecorderRuns();
+
+struct LinkInfo {
+  bool exists = false;
+  std::string target, description, workingFolder;
+};
+LinkInfo ReadLink(const std::wstring& path);
+
+// The wizard as the user sees it.
+class Wizard {
+public:
+  explicit Wizard(const std::wstring& languageCode);
+
+  bool Start(const std::vector<std::wstring>& environment = {});
+  // Starts the setup and pages with Next to the audio page, as a user keeping the defaults.
+  bool StartOnAudioPage();
+
+  HWND Button(int textId) const;
+  bool Shows(const std::wstring& text) const;
+  bool ShowsText(int id) const;
+  bool ShowsFormatted(int id) const;
+  bool Enabled(HWND control) const;
+
+  // Clicks a button by its caption's text ID, once it is enabled.
+  void Press(int textId);
+  // Waits for a page, named by the text ID of a label that only that page shows.
+  bool WaitForPage(int titleId, bool formatted = false);
+
+  std::vector<WindowInfo> Edits() const;
+  void Screenshot(const std::wstring& name, DWORD settleMilliseconds = 300);
+  // Answers the next message box with the given button; returns its text.
+  std::wstring Answer(int buttonId);
+
+  LanguageTexts texts;
+  WindowDriver driver;
+  HWND window = nullptr;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::wstring ProgramFolder() const;
+  // Walks from the welcome page to the finish page, checking what each page shows.
+  void InstallThroughWizard(Wizard& wizard, const std::wstring& prefix);
+  void ExpectInstalledFiles();
+  void ExpectProgramGroup();
+  void ExpectComServerRegistered();
+};
