@@ -18,6 +18,7 @@ if(WIN32)
   # Small code: the programs spend their time in system calls. One section per function
   # and datum, so that links with --gc-sections drop what nothing uses.
   add_compile_options($<$<CONFIG:Release>:-Os> -ffunction-sections -fdata-sections)
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/OwnStringCode.h>")
   if(RZ_TARGET STREQUAL win32)
     # Undecorated stdcall exports (DllRegisterServer and friends) from .def files.
     string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--enable-stdcall-fixup")
