@@ -7,18 +7,25 @@
 #include "TUtils.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <random>
 
 namespace {
 
 const int Modulus = 255;
 
+// One generator for the process, seeded from the clocks when the first password is
+// scrambled (the wall clock in seconds, the processor clock for the moment within it).
+// Only the user-interface thread scrambles, so it needs no lock.
+std::mt19937 Generator;
+bool GeneratorSeeded = false;
+
 int RandomStartByte() {
-  static std::mt19937 generator(
-      std::random_device{}() ^
-      unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-  return std::uniform_int_distribution<int>(0, 255)(generator);
+  if (!GeneratorSeeded) {
+    Generator.seed(unsigned(std::time(nullptr)) ^ (unsigned(std::clock()) << 16));
+    GeneratorSeeded = true;
+  }
+  return std::uniform_int_distribution<int>(0, 255)(Generator);
 }
 
 void AppendHexPair(std::wstring& text, int value) {

@@ -27,12 +27,11 @@ public:
   }
 };
 
+const tWin32LanguageSystem TheWin32LanguageSystem;
+
 }  // namespace
 
-const tLanguageSystem& Win32LanguageSystem() {
-  static const tWin32LanguageSystem system;
-  return system;
-}
+const tLanguageSystem& Win32LanguageSystem() { return TheWin32LanguageSystem; }
 
 void CreateLanguageManager() {
   LanguageManager = new tLanguageManager(Win32LanguageSystem());
