@@ -1,0 +1,28 @@
+# Cases of the folder fault program, each in a Wine prefix of its own. Two program-folder
+# cases need a folder that even root cannot write into: the fixtures make it immutable,
+# with one file in it, before those cases and release it afterwards.
+set(faults_locked_folder ${CMAKE_CURRENT_BINARY_DIR}/faults_locked_folder)
+
+foreach(case Empty ParentMissing OutsideCodePage InsideLockedFolder LockedFolder)
+  rz_add_e2e_scenario(e2e_ProgramFolder_${case} faults_folders_e2e
+                      FILTER Cases/ProgramFolderFaults.KeepsWhatIsThere/${case}
+                      ENV RZ_LOCKED_FOLDER=${faults_locked_folder})
+endforeach()
+
+foreach(case ProgramsMissing DesktopMissing AppDataMissing QuickLaunchFolderMissing QuickLaunchFolderPresent)
+  rz_add_e2e_scenario(e2e_ShellFolder_${case} faults_folders_e2e
+                      FILTER Cases/ShellFolderFaults.InstallsWithoutThatLink/${case})
+endforeach()
+
+if(RZ_RUNS_UNDER_WINE)
+  add_test(NAME e2e_faults_lock_folder
+           COMMAND sh -c "chattr -i \"$1\" 2>/dev/null; rm -rf \"$1\" && mkdir \"$1\" &&
+                          echo 'kept by the locked folder' >\"$1/keep.txt\" && chattr +i \"$1\""
+                   lock ${faults_locked_folder})
+  add_test(NAME e2e_faults_unlock_folder
+           COMMAND sh -c "chattr -i \"$1\" && rm -rf \"$1\"" unlock ${faults_locked_folder})
+  set_tests_properties(e2e_faults_lock_folder PROPERTIES FIXTURES_SETUP faults_locked_folder)
+  set_tests_properties(e2e_faults_unlock_folder PROPERTIES FIXTURES_CLEANUP faults_locked_folder)
+  set_tests_properties(e2e_ProgramFolder_InsideLockedFolder e2e_ProgramFolder_LockedFolder
+                       PROPERTIES FIXTURES_REQUIRED faults_locked_folder)
+endif()
