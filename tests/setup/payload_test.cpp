@@ -1,8 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "EngineTestSupport.h"
 #include "SetupError.h"
 #include "TUtils.h"
+
+namespace {
+
+// The names in a folder, so that a new file left beside the target shows.
+std::set<std::string> FolderEntries(const std::string& folder) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = entry.cFileName;
+    if (name != "." && name != "..") names.insert(name);
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+}  // namespace
 
 TEST(SaveResourceToFile, WritesTheResourceByteForByte) {
   std::string folder = FreshFolder("save_plain");
@@ -13,20 +33,42 @@ TEST(SaveResourceToFile, WritesTheResourceByteForByte) {
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(ReadWholeFile(path), expected) << name;
   }
+  EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"ACCPAL.bin", "LIBFLAC.bin", "ogg.bin"}))
+      << "nothing is left beside the written files";
 }
 
 TEST(SaveResourceToFile, ReplacesALongerFileCompletely) {
-  std::string path = FreshFolder("save_shorter") + "\\ogg.dll";
+  std::string folder = FreshFolder("save_shorter");
+  std::string path = folder + "\\ogg.dll";
   std::string resource = ResourceBytes("OGG");
   WriteWholeFile(path, std::string(resource.size() * 3 + 1000, 'x'));
   TUtils::SaveResourceToFile("OGG", path);
   EXPECT_EQ(ReadWholeFile(path), resource);
+  EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"ogg.dll"});
+}
+
+TEST(SaveResourceToFile, ReplacesAShorterFileAgainAndAgain) {
+  std::string folder = FreshFolder("save_again");
+  std::string path = folder + "\\vorbis.dll";
+  WriteWholeFile(path, "old");
+  for (int run = 0; run < 3; ++run) TUtils::SaveResourceToFile("VORBIS", path);
+  EXPECT_EQ(ReadWholeFile(path), ResourceBytes("VORBIS"));
+  EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"vorbis.dll"});
+}
+
+TEST(SaveResourceToFile, WritesIntoTheRootOfADrive) {
+  // The new file goes beside the target: in the root itself, not in the drive's current folder.
+  const std::string path = "C:\\rz_root_payload.dll";
+  DeleteFileA(path.c_str());
+  TUtils::SaveResourceToFile("LIBGAIN", path);
+  EXPECT_EQ(ReadWholeFile(path), ResourceBytes("LIBGAIN"));
+  DeleteFileA(path.c_str());
 }
 
 TEST(SaveResourceToFile, MissingResourceRaisesAndCreatesNoFile) {
-  std::string path = FreshFolder("save_missing") + "\\nothing.dll";
-  EXPECT_THROW(TUtils::SaveResourceToFile("NO_SUCH_PAYLOAD", path), ESetupError);
-  EXPECT_FALSE(PathExists(path));
+  std::string folder = FreshFolder("save_missing");
+  EXPECT_THROW(TUtils::SaveResourceToFile("NO_SUCH_PAYLOAD", folder + "\\nothing.dll"), ESetupError);
+  EXPECT_TRUE(FolderEntries(folder).empty());
 }
 
 TEST(SaveResourceToFile, MissingFolderRaisesAndCreatesNoFolder) {
@@ -36,11 +78,39 @@ TEST(SaveResourceToFile, MissingFolderRaisesAndCreatesNoFolder) {
 }
 
 TEST(SaveResourceToFile, FileHeldByAnotherProcessRaisesAndStaysUnchanged) {
-  std::string path = FreshFolder("save_held") + "\\lame_enc.dll";
+  std::string folder = FreshFolder("save_held");
+  std::string path = folder + "\\lame_enc.dll";
   WriteWholeFile(path, "old library");
   THolder holder(path);
   ASSERT_TRUE(holder.Holding());
   EXPECT_THROW(TUtils::SaveResourceToFile("LAME_ENC", path), ESetupError);
+  EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"lame_enc.dll"}) << "the new file is removed";
   holder.Release();
   EXPECT_EQ(ReadWholeFile(path), "old library");
+
+  // Once it is let go, the file is replaced.
+  TUtils::SaveResourceToFile("LAME_ENC", path);
+  EXPECT_EQ(ReadWholeFile(path), ResourceBytes("LAME_ENC"));
+}
+
+TEST(SaveResourceToFile, ReadOnlyFileRaisesAndStaysUnchanged) {
+  std::string folder = FreshFolder("save_readonly");
+  std::string path = folder + "\\encpal.dll";
+  WriteWholeFile(path, "old encoder");
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_THROW(TUtils::SaveResourceToFile("ENCPAL", path), ESetupError);
+  EXPECT_EQ(ReadWholeFile(path), "old encoder");
+  EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"encpal.dll"});
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(SaveResourceToFile, FolderInPlaceOfTheFileRaisesAndStays) {
+  std::string folder = FreshFolder("save_folder_target");
+  std::string path = folder + "\\libgain.dll";
+  ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+  WriteWholeFile(path + "\\inside.txt", "kept");
+  EXPECT_THROW(TUtils::SaveResourceToFile("LIBGAIN", path), ESetupError);
+  EXPECT_EQ(ReadWholeFile(path + "\\inside.txt"), "kept");
+  EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"libgain.dll"});
 }
