@@ -1,0 +1,244 @@
+// End-to-end faults of the payload files: a file of the program folder that another process
+// holds open, and a disk that fills up in the middle of a file. Whatever happens, every file
+// in the program folder is afterwards either its old version or the new one in full, and
+// nothing is left beside them.
+
+#include "EndToEnd.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A small, distinct earlier version of each payload file.
+std::string OldBytes(const std::wstring& file) { return "earlier " + Narrow(file) + "\r\n"; }
+
+std::string NewBytes(const std::wstring& file) { return ReadFile(options.payload + L"\\" + file); }
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+  return CloseHandle(file) && ok;
+}
+
+std::set<std::wstring> FolderEntries(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") names.insert(name);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+std::set<std::wstring> PayloadNames() { return {std::begin(kPayloadFiles), std::end(kPayloadFiles)}; }
+
+class FileFaults : public EndToEnd {
+protected:
+  std::wstring folder_ = ProgramFolder();  // where the user installs
+
+  // The program folder with an earlier version of every payload file in it.
+  void PlaceOldVersions() {
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    for (const wchar_t* file : kPayloadFiles) ASSERT_TRUE(WriteBytes(folder_ + L"\\" + file, OldBytes(file)));
+  }
+
+  // Installs into folder_ with every other choice left as it is; returns whether the
+  // finish page reports success.
+  bool InstallWithDefaults() {
+    Wizard wizard(L"en");
+    EXPECT_TRUE(wizard.Start());
+    wizard.Press(5);
+    EXPECT_TRUE(wizard.WaitForPage(9));
+    auto edits = wizard.Edits();
+    EXPECT_EQ(edits.size(), 3u);
+    if (!edits.empty() && edits[0].text != folder_) WindowDriver::SetText(edits[0].handle, folder_);
+    wizard.Press(5);
+    EXPECT_TRUE(wizard.WaitForPage(17));
+    wizard.Press(7);
+    EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.ShowsFormatted(43) || wizard.ShowsText(50); }, 60s))
+        << "neither the finish nor the failure page";
+    // Finish is enabled last, once the page shows what it keeps.
+    EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.Enabled(wizard.Button(8)); }, 20s));
+    const bool finished = wizard.ShowsFormatted(43), failed = wizard.ShowsText(50);
+    EXPECT_TRUE(wizard.ShowsText(44)) << "the details stay on the page after success and failure";
+    wizard.Press(8);
+    EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+    return finished && !failed;
+  }
+
+  // Each payload file holds its old or its new bytes in full, and nothing else is there.
+  void ExpectNoFileTruncated() {
+    for (const wchar_t* file : kPayloadFiles) {
+      std::string bytes = ReadFile(folder_ + L"\\" + file);
+      EXPECT_TRUE(bytes == OldBytes(file) || bytes == NewBytes(file))
+          << Narrow(file) << " holds " << bytes.size() << " bytes, neither version";
+    }
+    EXPECT_EQ(FolderEntries(folder_), PayloadNames()) << "a new file was left behind";
+  }
+
+  void ExpectSettingsStored(bool stored) {
+    if (stored) EXPECT_EQ(SettingText(L"apppath"), folder_);
+    else EXPECT_EQ(SettingsValues().count(L"apppath"), 0u) << "no choice is stored after a failure";
+  }
+};
+
+// --- one payload file held open without sharing by another process ---
+
+class HeldPayloadFile : public FileFaults, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(HeldPayloadFile, KeepsItsOldBytesAndTheRestIsInstalled) {
+  const std::wstring held = GetParam();
+  // Only a COM library that cannot be written fails the run; any other file is skipped.
+  const bool installationSucceeds = held != L"accpal.dll";
+  PlaceOldVersions();
+  HANDLE holder = CreateFileW((folder_ + L"\\" + held).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  EXPECT_EQ(InstallWithDefaults(), installationSucceeds);
+  CloseHandle(holder);
+
+  for (const wchar_t* file : kPayloadFiles) {
+    std::string bytes = ReadFile(folder_ + L"\\" + file);
+    if (file == held) {
+      EXPECT_EQ(bytes, OldBytes(file)) << "the held file keeps its old bytes";
+    } else {
+      EXPECT_TRUE(bytes == NewBytes(file)) << Narrow(file) << " is not the new version";
+    }
+  }
+  EXPECT_EQ(FolderEntries(folder_), PayloadNames()) << "a new file was left behind";
+  ExpectSettingsStored(installationSucceeds);
+  if (installationSucceeds) ExpectComServerRegistered();
+}
+
+std::string CaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
+  std::string name = Narrow(info.param);
+  for (char& c : name)
+    if (c == '.') c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeldPayloadFile, ::testing::ValuesIn(kPayloadFiles), CaseName);
+
+// --- the disk filling up in the middle of a payload file ---
+
+// The small file system the fixtures mount (RZ_SMALL_DISK, a Linux path) as a Windows path.
+std::wstring SmallDisk() {
+  const char* unixPath = std::getenv("RZ_SMALL_DISK");
+  if (!unixPath || !*unixPath) return {};
+  std::wstring path = L"Z:";
+  for (const char* c = unixPath; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  return path;
+}
+
+constexpr int kSkipped = 77;  // the scenario's SKIP_RETURN_CODE
+constexpr ULONGLONG kBlock = 4096;
+ULONGLONG Blocks(ULONGLONG bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; }
+
+ULONGLONG FreeBytes(const std::wstring& folder) {
+  ULARGE_INTEGER available{}, total{};
+  GetDiskFreeSpaceExW(folder.c_str(), &available, &total, nullptr);
+  return available.QuadPart;
+}
+
+class DiskFull : public FileFaults {
+protected:
+  void SetUp() override {
+    FileFaults::SetUp();
+    disk_ = SmallDisk();
+    ULARGE_INTEGER available{}, total{};
+    if (disk_.empty() || !GetDiskFreeSpaceExW(disk_.c_str(), &available, &total, nullptr) ||
+        total.QuadPart > 64ull << 20) {
+      // Exits with the skip code: a case that could not be set up must not show as passed.
+      std::cout << "SKIPPED: no small file system at RZ_SMALL_DISK (mounting a tmpfs needs root)" << std::endl;
+      std::exit(kSkipped);
+    }
+    RemoveEverything(disk_);
+    folder_ = disk_ + L"\\" + kProduct;
+  }
+
+  static void RemoveEverything(const std::wstring& folder) {
+    for (const std::wstring& name : FolderEntries(folder)) {
+      std::wstring path = folder + L"\\" + name;
+      if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveEverything(path);
+        RemoveDirectoryW(path.c_str());
+      } else {
+        DeleteFileW(path.c_str());
+      }
+    }
+  }
+
+  // Fills the disk so that every payload file before `failing` fits in full, in place of
+  // its old version, and `failing` runs out of space halfway.
+  void FillUpTo(const std::wstring& failing) {
+    ULONGLONG budget = 0;
+    for (const wchar_t* file : kPayloadFiles) {
+      ULONGLONG grown = Blocks(NewBytes(file).size());
+      if (file == failing) {
+        budget += grown / 2 / kBlock * kBlock;
+        break;
+      }
+      budget += grown - Blocks(OldBytes(file).size());
+    }
+    ULONGLONG free = FreeBytes(disk_);
+    ASSERT_GT(free, budget) << "the small disk is too small for the payload";
+    const std::wstring filler = disk_ + L"\\filler.bin";
+    HANDLE file =
+        CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string chunk(1 << 16, 'f');
+    for (ULONGLONG left = free - budget; left > 0;) {
+      DWORD size = static_cast<DWORD>(std::min<ULONGLONG>(left, chunk.size())), written = 0;
+      if (!WriteFile(file, chunk.data(), size, &written, nullptr) || written == 0) break;
+      left -= written;
+    }
+    CloseHandle(file);
+    ULONGLONG left = FreeBytes(disk_);
+    ASSERT_LE(left, budget + kBlock);
+    ASSERT_GE(left + kBlock, budget);
+  }
+
+  std::wstring disk_;
+};
+
+TEST_F(DiskFull, RecorderRunsOutOfSpaceMidway) {
+  PlaceOldVersions();
+  FillUpTo(L"PalvoRecorder.exe");
+
+  EXPECT_TRUE(InstallWithDefaults()) << "a payload file that cannot be written does not fail the run";
+
+  ExpectNoFileTruncated();
+  EXPECT_EQ(ReadFile(folder_ + L"\\PalvoRecorder.exe"), OldBytes(L"PalvoRecorder.exe"));
+  for (const wchar_t* file : kPayloadFiles) {
+    if (std::wstring(file) == L"PalvoRecorder.exe") continue;
+    EXPECT_TRUE(ReadFile(folder_ + L"\\" + file) == NewBytes(file)) << Narrow(file);
+  }
+  ExpectSettingsStored(true);
+  ExpectComServerRegistered();
+}
+
+TEST_F(DiskFull, ComLibraryRunsOutOfSpaceMidway) {
+  PlaceOldVersions();
+  FillUpTo(L"accpal.dll");
+
+  EXPECT_FALSE(InstallWithDefaults()) << "without its COM library the installation fails";
+
+  ExpectNoFileTruncated();
+  EXPECT_EQ(ReadFile(folder_ + L"\\accpal.dll"), OldBytes(L"accpal.dll"));
+  EXPECT_TRUE(ReadFile(folder_ + L"\\uninstall.exe") == NewBytes(L"uninstall.exe"));
+  ExpectSettingsStored(false);
+}
+
+}  // namespace
