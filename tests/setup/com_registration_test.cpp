@@ -44,3 +44,20 @@ TEST(RegisterActiveX, RegistersAndFreesTheLibrary) {
   EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr);
   EXPECT_TRUE(Creatable(classId));
 }
+
+// A name without a folder is not looked up along the search path (this test program's folder
+// holds the library): it is loaded from exactly the path given, relative to the current
+// folder, or not at all.
+TEST(RegisterActiveX, LoadsOnlyByFullPath) {
+  std::string fixtures = FixturePath("");
+  char emptyFolder[MAX_PATH];
+  GetTempPathA(MAX_PATH, emptyFolder);
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+
+  ASSERT_TRUE(SetCurrentDirectoryA(emptyFolder));
+  EXPECT_FALSE(TUtils::RegisterActiveX("rz_test_com.dll")) << "found along the search path";
+  ASSERT_TRUE(SetCurrentDirectoryA(fixtures.c_str()));
+  EXPECT_TRUE(TUtils::RegisterActiveX("rz_test_com.dll")) << "a relative path names the current folder";
+  SetCurrentDirectoryA(previous);
+}
