@@ -1,0 +1,26 @@
+include_guard(GLOBAL)
+# rz_delay_system_imports(target dll...)
+# Links `target` against the named system DLLs (user32 for user32.dll, ...) through
+# delay-import libraries: each DLL is loaded on its first call, after the program has
+# narrowed where libraries are looked for, instead of by the loader before any code runs.
+# The libraries take the import libraries' names in a folder searched first, so every
+# -l<name> of the link, the compiler's own included, picks them up.
+function(rz_delay_system_imports target)
+  set(folder ${CMAKE_BINARY_DIR}/delay-imports)
+  set(outputs)
+  foreach(name IN LISTS ARGN)
+    set(output ${folder}/lib${name}.a)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${CMAKE_SOURCE_DIR}/tools/delay-import-lib.sh ${TOOLCHAIN_PREFIX}
+              /usr/${TOOLCHAIN_PREFIX}/lib/lib${name}.a ${name}.dll ${output}
+      DEPENDS ${CMAKE_SOURCE_DIR}/tools/delay-import-lib.sh
+      COMMENT "Delay-import library for ${name}.dll")
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${target}_delay_imports DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_delay_imports)
+  target_link_directories(${target} BEFORE PRIVATE ${folder})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${outputs})
+endfunction()
