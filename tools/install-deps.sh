@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
   wine64 xvfb xauth x11-apps imagemagick xdotool
   locales fonts-wqy-zenhei fonts-noto-cjk fonts-arphic-ukai fonts-liberation
 )
