@@ -126,9 +126,8 @@ void TFormMain::CreateLayout() {
   CreateControls(progress);
   CreateControls(finish);
 
+  // Each picture shows on two pages: decode it once, before the window shows, and share it.
   HMODULE module = GetModuleHandleW(nullptr);
-  Image1.LoadFromResource(module, L"BANNER");
-  Image2.LoadFromResource(module, L"BANNER");
-  Image3.LoadFromResource(module, L"PAGEICON");
-  Image4.LoadFromResource(module, L"PAGEICON");
+  if (Image1.LoadFromResource(module, L"BANNER")) Image2.SharePicture(Image1);
+  if (Image3.LoadFromResource(module, L"PAGEICON")) Image4.SharePicture(Image3);
 }

@@ -202,6 +202,8 @@ public:
   ~TJpegImage() override;
   // Loads resource `name` of type "JPEG" from `module`; false when it cannot be decoded.
   bool LoadFromResource(HMODULE module, const wchar_t* name);
+  // Shows the picture `source` holds, decoded once and drawn by both; false when it has none.
+  bool SharePicture(const TJpegImage& source);
   bool Stretch = true;
   bool HasPicture() const { return FPicture != nullptr; }
   SIZE PictureSize() const;  // in pixels, {0, 0} without a picture

@@ -1,5 +1,6 @@
 // The JPEG picture control: the picture is decoded by OLE (OleLoadPicture) from a copy of
-// the resource's bytes and drawn with IPicture::Render.
+// the resource's bytes and drawn with IPicture::Render. Controls that show the same picture
+// share one decoded IPicture.
 #include "Controls.h"
 
 TJpegImage::~TJpegImage() {
@@ -32,6 +33,15 @@ bool TJpegImage::LoadFromResource(HMODULE module, const wchar_t* name) {
   if (FAILED(result) || !picture) return false;
   if (FPicture) FPicture->Release();
   FPicture = picture;
+  if (FHandle) InvalidateRect(FHandle, nullptr, TRUE);
+  return true;
+}
+
+bool TJpegImage::SharePicture(const TJpegImage& source) {
+  if (!source.FPicture) return false;
+  source.FPicture->AddRef();
+  if (FPicture) FPicture->Release();
+  FPicture = source.FPicture;
   if (FHandle) InvalidateRect(FHandle, nullptr, TRUE);
   return true;
 }

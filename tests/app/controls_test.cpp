@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const TFontDesc TestFont{L"Arial", 11, false};
@@ -192,36 +194,65 @@ TEST_F(ControlsTest, WideTextsRoundTrip) {
   EXPECT_EQ(form.edit.Text(), text);
 }
 
+// What `picture` draws into a white 165x314 bitmap, pixel by pixel (0x00RRGGBB).
+std::vector<DWORD> DrawnPixels(TJpegImage& picture) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 165, -314, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) {
+    DeleteDC(dc);
+    return {};
+  }
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 165, 314};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  picture.Paint(dc);
+  GdiFlush();
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  std::vector<DWORD> drawn(pixels, pixels + 165 * 314);
+  for (DWORD& pixel : drawn) pixel &= 0xFFFFFF;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return drawn;
+}
+
+// The banner's top is dark blue, its bottom teal.
+void ExpectBannerColours(const std::vector<DWORD>& drawn) {
+  ASSERT_EQ(drawn.size(), 165u * 314u);
+  const DWORD top = drawn[2 * 165 + 5], bottom = drawn[310 * 165 + 5];
+  // Blue dominates at the top; green and blue, little red, at the bottom.
+  EXPECT_GT(top & 0xFF, (top >> 16) & 0xFF) << std::hex << top;
+  EXPECT_LT((top >> 16) & 0xFF, 0x40) << std::hex << top;
+  EXPECT_GT((bottom >> 8) & 0xFF, 0x60) << std::hex << bottom;
+  EXPECT_LT((bottom >> 16) & 0xFF, 0x50) << std::hex << bottom;
+}
+
 TEST_F(ControlsTest, JpegPictureDecodesAndDraws) {
   ASSERT_TRUE(form.picture.LoadFromResource(GetModuleHandleW(nullptr), L"BANNER"));
   SIZE size = form.picture.PictureSize();
   EXPECT_EQ(size.cx, 165);
   EXPECT_EQ(size.cy, 314);
   EXPECT_FALSE(form.picture.LoadFromResource(GetModuleHandleW(nullptr), L"NO_SUCH_PICTURE"));
+  ExpectBannerColours(DrawnPixels(form.picture));
+}
 
-  // Draw into a white bitmap: the banner's top is dark blue, its bottom teal.
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 165, -314, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_TRUE(bitmap);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, 165, 314};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  form.picture.Paint(dc);
-  GdiFlush();
-  const auto* pixels = static_cast<const DWORD*>(bits);
-  auto at = [&](int x, int y) { return pixels[y * 165 + x] & 0xFFFFFF; };
-  const DWORD top = at(5, 2), bottom = at(5, 310);
-  // 0x00RRGGBB: blue dominates at the top; green and blue, little red, at the bottom.
-  EXPECT_GT(top & 0xFF, (top >> 16) & 0xFF) << std::hex << top;
-  EXPECT_LT((top >> 16) & 0xFF, 0x40) << std::hex << top;
-  EXPECT_GT((bottom >> 8) & 0xFF, 0x60) << std::hex << bottom;
-  EXPECT_LT((bottom >> 16) & 0xFF, 0x50) << std::hex << bottom;
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+TEST_F(ControlsTest, SharedJpegPictureOutlivesItsSourceAndDrawsAsItsOwnWould) {
+  TJpegImage empty;
+  EXPECT_FALSE(form.picture.SharePicture(empty));
+  EXPECT_FALSE(form.picture.HasPicture());
+  {
+    TJpegImage source;
+    ASSERT_TRUE(source.LoadFromResource(GetModuleHandleW(nullptr), L"BANNER"));
+    ASSERT_TRUE(form.picture.SharePicture(source));
+  }  // the source and its reference are gone
+  ASSERT_TRUE(form.picture.HasPicture());
+  const std::vector<DWORD> shared = DrawnPixels(form.picture);
+  ExpectBannerColours(shared);
+  ASSERT_TRUE(form.picture.LoadFromResource(GetModuleHandleW(nullptr), L"BANNER"));
+  EXPECT_TRUE(DrawnPixels(form.picture) == shared);
 }
 
 TEST_F(ControlsTest, ClosingTheFormDestroysItsWindow) {

@@ -176,8 +176,9 @@ TEST_F(WizardTest, FontsPlacesAndClientSize) {
   EXPECT_EQ(next.left, 281);
   EXPECT_EQ(next.top, 299);
   EXPECT_EQ(next.right - next.left, 75);
-  EXPECT_TRUE(form->Image1.HasPicture());
-  EXPECT_TRUE(form->Image3.HasPicture());
+  // The banner on the welcome and finish pages, the page icon on the folder and progress pages.
+  for (TJpegImage* picture : {&form->Image1, &form->Image2, &form->Image3, &form->Image4})
+    EXPECT_TRUE(picture->HasPicture());
 }
 
 TEST_F(WizardTest, ErrorInAHandlerIsReportedAndTheWindowStays) {
