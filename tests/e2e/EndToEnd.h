@@ -55,7 +55,9 @@ public:
   explicit Wizard(const std::wstring& languageCode);
 
   bool Start(const std::vector<std::wstring>& environment = {});
-  // Starts the setup and pages with Next to the audio page, as a user keeping the defaults.
+  // Starts the setup and pages with Next to the folder page, or on to the audio page, as a
+  // user keeping the defaults.
+  bool StartOnFolderPage();
   bool StartOnAudioPage();
 
   HWND Button(int textId) const;

@@ -57,9 +57,7 @@ protected:
   // finish page reports success.
   bool InstallWithDefaults() {
     Wizard wizard(L"en");
-    EXPECT_TRUE(wizard.Start());
-    wizard.Press(5);
-    EXPECT_TRUE(wizard.WaitForPage(9));
+    EXPECT_TRUE(wizard.StartOnFolderPage());
     auto edits = wizard.Edits();
     EXPECT_EQ(edits.size(), 3u);
     if (!edits.empty() && edits[0].text != folder_) WindowDriver::SetText(edits[0].handle, folder_);

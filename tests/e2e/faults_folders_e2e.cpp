@@ -77,9 +77,7 @@ TEST_P(ProgramFolderFaults, KeepsWhatIsThere) {
   }
 
   Wizard wizard(L"en");
-  ASSERT_TRUE(wizard.Start());
-  wizard.Press(5);
-  ASSERT_TRUE(wizard.WaitForPage(9));
+  ASSERT_TRUE(wizard.StartOnFolderPage());
   auto edits = wizard.Edits();
   ASSERT_EQ(edits.size(), 3u);
   WindowDriver::SetText(edits[0].handle, folder);

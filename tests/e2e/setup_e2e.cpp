@@ -150,9 +150,7 @@ TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
   ASSERT_TRUE(CreateDirectoryW(L"C:\\Recordings", nullptr));
 
   Wizard wizard(L"en");
-  ASSERT_TRUE(wizard.Start());
-  wizard.Press(5);
-  ASSERT_TRUE(wizard.WaitForPage(9));
+  ASSERT_TRUE(wizard.StartOnFolderPage());
   EXPECT_FALSE(wizard.ShowsText(55)) << "below Windows 6 the record folders can be changed";
   auto edits = wizard.Edits();
   ASSERT_EQ(edits.size(), 3u);
