@@ -22,5 +22,7 @@ function(rz_delay_system_imports target)
   add_custom_target(${target}_delay_imports DEPENDS ${outputs})
   add_dependencies(${target} ${target}_delay_imports)
   target_link_directories(${target} BEFORE PRIVATE ${folder})
+  # For the checks of the built program (tools/pecheck --delay-import).
+  set_property(TARGET ${target} APPEND PROPERTY RZ_DELAY_IMPORTS ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${outputs})
 endfunction()

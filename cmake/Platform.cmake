@@ -8,8 +8,10 @@ add_compile_options(-Wall -Wextra)
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(RZ_TARGET win64)
+    set(RZ_PE_MACHINE x86-64)  # as tools/pecheck names it
   else()
     set(RZ_TARGET win32)
+    set(RZ_PE_MACHINE i386)
   endif()
   # Nothing but system DLLs beside our programs: not even libwinpthread-1.dll.
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
@@ -27,9 +29,10 @@ else()
   set(RZ_TARGET native)
 endif()
 
-# Only the x86_64 build can run here (under wine64); see cmake/WineTest.cmake.
+# Both Windows builds run their tests under Wine (see cmake/WineTest.cmake): the x86_64
+# build natively, the i686 build through 32-bit Wine under qemu-i386.
 set(RZ_RUNS_UNDER_WINE OFF)
-if(RZ_TARGET STREQUAL win64)
+if(WIN32)
   set(RZ_RUNS_UNDER_WINE ON)
   include(${CMAKE_CURRENT_LIST_DIR}/WineTest.cmake)
 endif()

@@ -1,7 +1,7 @@
 include_guard(GLOBAL)
 # rz_add_unit_tests(NAME sources... LIBS libs...)
 # A GoogleTest program of platform-independent tests: run natively in the native build
-# and under Wine in the win64 build (built but not run in the win32 build).
+# and under Wine in both Windows builds.
 function(rz_add_unit_tests name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
@@ -14,7 +14,7 @@ function(rz_add_unit_tests name)
 endfunction()
 
 # rz_add_wine_gtest(NAME sources... LIBS libs... [RC files...] [TIMEOUT s] [LOCALE l] [ENV N=V...])
-# A GoogleTest program of Windows tests, run under Wine in the win64 build only.
+# A GoogleTest program of Windows tests, run under Wine in both Windows builds.
 function(rz_add_wine_gtest name)
   cmake_parse_arguments(T "X11" "TIMEOUT;LOCALE" "LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})

@@ -4,24 +4,44 @@ set(RZ_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
 set(RZ_WINE_TEMPLATE ${RZ_WINE_DIR}/template)
 set(RZ_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/wine/wine-run.sh)
 
+# The tests run in 64-bit Windows, where most machines run the shipped 32-bit program; the
+# i686 build also has a 32-bit Windows (tests marked WINDOWS32).
+set(RZ_WINE_TEMPLATE_WIN32 ${RZ_WINE_DIR}/template-win32)
+set(templates ${RZ_WINE_TEMPLATE}/.ready)
 add_custom_command(
   OUTPUT ${RZ_WINE_TEMPLATE}/.ready
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${RZ_WINE_TEMPLATE}
-  COMMAND ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh ${RZ_WINE_TEMPLATE}
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh ${RZ_WINE_TEMPLATE} win64
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh
   COMMENT "Making the Wine template prefix")
-add_custom_target(wine_template ALL DEPENDS ${RZ_WINE_TEMPLATE}/.ready)
+if(RZ_TARGET STREQUAL win32)
+  add_custom_command(
+    OUTPUT ${RZ_WINE_TEMPLATE_WIN32}/.ready
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${RZ_WINE_TEMPLATE_WIN32}
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh ${RZ_WINE_TEMPLATE_WIN32} win32
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh
+    COMMENT "Making the 32-bit Windows template prefix")
+  list(APPEND templates ${RZ_WINE_TEMPLATE_WIN32}/.ready)
+endif()
+add_custom_target(wine_template ALL DEPENDS ${templates})
 
-# rz_add_wine_test(NAME COMMAND exe [args...] [TIMEOUT s] [LOCALE l] [X11] [ENV N=V...])
+# rz_add_wine_test(NAME COMMAND exe [args...] [TIMEOUT s] [LOCALE l] [X11] [WINDOWS32] [ENV N=V...])
 function(rz_add_wine_test name)
-  cmake_parse_arguments(T "X11" "TIMEOUT;LOCALE" "COMMAND;ENV" ${ARGN})
+  cmake_parse_arguments(T "X11;WINDOWS32" "TIMEOUT;LOCALE" "COMMAND;ENV" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   if(NOT T_LOCALE)
     set(T_LOCALE en_US.UTF-8)
   endif()
-  set(opts --template ${RZ_WINE_TEMPLATE} --work ${RZ_WINE_DIR}/runs --name ${name}
+  set(template ${RZ_WINE_TEMPLATE})
+  if(T_WINDOWS32)
+    if(NOT RZ_TARGET STREQUAL win32)
+      return()
+    endif()
+    set(template ${RZ_WINE_TEMPLATE_WIN32})
+  endif()
+  set(opts --template ${template} --work ${RZ_WINE_DIR}/runs --name ${name}
            --timeout ${T_TIMEOUT} --locale ${T_LOCALE})
   if(T_X11)
     list(APPEND opts --x11)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three builds and runs every test:
-# native unit tests, the win64 tests under wine64, and the checks of the win32 build.
+# native unit tests, the win64 tests under 64-bit Wine, and the win32 tests (the shipped
+# program's build) under 32-bit Wine through qemu-i386.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${RZ_BUILD_ROOT:-$root/build}

@@ -19,7 +19,7 @@ const char Separator[] = "/";
 // The C library's own UTC conversion, as the reference.
 std::int64_t UtcSeconds(std::tm tm) {
 #ifdef _WIN32
-  return std::int64_t(_mkgmtime(&tm));
+  return std::int64_t(_mkgmtime64(&tm));  // time_t has 32 bits in the i686 C runtime
 #else
   return std::int64_t(timegm(&tm));
 #endif

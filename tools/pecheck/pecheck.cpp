@@ -1,10 +1,12 @@
 // pecheck: reads a Windows executable (PE) and checks what the build promises about it.
 //
 // Usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]
-//                     [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...
+//                     [--delay-import DLL]... [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...
 //
-// Always prints the machine, the subsystem, the imported DLLs and every resource
-// (type, name, language, size), and always checks that only system DLLs are imported.
+// Always prints the machine, the subsystem, the imported and delay-imported DLLs and every
+// resource (type, name, language, size), and always checks that only system DLLs are
+// imported and that every delay-import slot holds the address of its loading code: a slot
+// the linker left empty sends the program's first call of that function to address 0.
 // TYPE is a name ("USRFILE") or a standard type (RT_MANIFEST, RT_RCDATA, RT_ICON,
 // RT_GROUP_ICON, RT_VERSION, ...); NAME is a name or "#" + number; LANGUAGE and SIZE are
 // numbers; "*" matches anything, and an omitted field too. Names compare without case.
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,8 +64,9 @@ bool IsSystemDll(const std::string& name) {
 }
 
 struct Section {
-  std::uint32_t virtualAddress, virtualSize, rawOffset, rawSize;
+  std::uint32_t virtualAddress, virtualSize, rawOffset, rawSize, characteristics;
 };
+constexpr std::uint32_t kSectionExecutable = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
 
 struct Resource {
   std::string type;  // a name, or the standard type's name, or "#" + number
@@ -71,11 +75,19 @@ struct Resource {
   std::uint32_t size;
 };
 
+// One function of a delay-imported DLL and where its import address slot points.
+struct DelayImport {
+  std::string dll;
+  std::string function;  // its name, or "#" + ordinal
+  bool slotIntoCode;     // the slot holds an address inside an executable section
+};
+
 struct Image {
   std::uint16_t machine = 0;
   bool pe32Plus = false;
   std::uint16_t subsystem = 0;
   std::vector<std::string> imports;
+  std::vector<DelayImport> delayImports;
   std::vector<Resource> resources;
 };
 
@@ -86,6 +98,7 @@ public:
   std::uint32_t U8(std::size_t at) const { return Byte(at); }
   std::uint32_t U16(std::size_t at) const { return Byte(at) | Byte(at + 1) << 8; }
   std::uint32_t U32(std::size_t at) const { return U16(at) | U16(at + 2) << 16; }
+  std::uint64_t U64(std::size_t at) const { return U32(at) | std::uint64_t{U32(at + 4)} << 32; }
 
   std::string CString(std::size_t at) const {
     std::string text;
@@ -100,6 +113,13 @@ public:
         return s.rawOffset + (rva - s.virtualAddress);
     }
     throw std::runtime_error("address outside every section");
+  }
+
+  bool InCode(std::uint64_t rva) const {
+    for (const Section& s : sections)
+      if (rva >= s.virtualAddress && rva - s.virtualAddress < std::max(s.virtualSize, s.rawSize))
+        return (s.characteristics & kSectionExecutable) != 0;
+    return false;
   }
 
   std::vector<Section> sections;  // filled from the section table
@@ -143,6 +163,64 @@ std::vector<DirEntry> Directory(const Reader& r, std::size_t at) {
   return entries;
 }
 
+std::optional<std::size_t> TryOffset(const Reader& r, std::uint64_t rva) {
+  if (rva == 0 || rva > 0xFFFFFFFFu) return std::nullopt;
+  try {
+    return r.Offset(static_cast<std::uint32_t>(rva));
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+std::uint64_t Slot(const Reader& r, std::size_t at, bool pe32Plus) { return pe32Plus ? r.U64(at) : r.U32(at); }
+
+bool IsOrdinal(std::uint64_t entry, bool pe32Plus) {
+  return (entry & (pe32Plus ? 1ull << 63 : 1ull << 31)) != 0;
+}
+
+// What a linker writes for a DLL delay-imported by RVA: attribute 1, a name ending in
+// ".dll", valid tables whose name table ends in a null entry, no bound or unload table.
+bool LooksLikeDelayDescriptor(const Reader& r, std::size_t d, bool pe32Plus) {
+  try {
+    if (r.U32(d) != 1 || r.U32(d + 20) != 0 || r.U32(d + 24) != 0 || r.U32(d + 28) != 0) return false;
+    const auto name = TryOffset(r, r.U32(d + 4));
+    if (!name || !TryOffset(r, r.U32(d + 8)) || !TryOffset(r, r.U32(d + 12))) return false;
+    const std::string dll = Lower(r.CString(*name));
+    if (dll.size() < 5 || dll.size() > 64 || dll.compare(dll.size() - 4, 4, ".dll") != 0) return false;
+    const auto names = TryOffset(r, r.U32(d + 16));
+    if (!names) return false;
+    const std::size_t slotSize = pe32Plus ? 8 : 4;
+    for (std::size_t i = 0; i < 65536; ++i) {
+      const std::uint64_t entry = Slot(r, *names + i * slotSize, pe32Plus);
+      if (entry == 0) return i > 0;
+      if (!IsOrdinal(entry, pe32Plus) && !TryOffset(r, entry)) return false;
+    }
+  } catch (const std::runtime_error&) {
+  }
+  return false;
+}
+
+void ReadDelayDescriptor(const Reader& r, std::size_t d, bool pe32Plus, std::uint64_t imageBase,
+                         std::vector<DelayImport>& out) {
+  // Without the RVA attribute (bit 0) the fields are addresses.
+  const bool relative = r.U32(d) & 1;
+  auto rva = [&](std::uint64_t field) { return relative || field == 0 ? field : field - imageBase; };
+  const std::string dll = r.CString(r.Offset(static_cast<std::uint32_t>(rva(r.U32(d + 4)))));
+  const std::size_t slots = r.Offset(static_cast<std::uint32_t>(rva(r.U32(d + 12))));
+  const std::size_t names = r.Offset(static_cast<std::uint32_t>(rva(r.U32(d + 16))));
+  const std::size_t slotSize = pe32Plus ? 8 : 4;
+  for (std::size_t i = 0;; ++i) {
+    const std::uint64_t entry = Slot(r, names + i * slotSize, pe32Plus);
+    if (entry == 0) break;
+    const std::string function = IsOrdinal(entry, pe32Plus)
+                                     ? "#" + std::to_string(entry & 0xFFFF)
+                                     : r.CString(r.Offset(static_cast<std::uint32_t>(rva(entry))) + 2);
+    // The slot holds the address of the code that loads the DLL on the first call.
+    const std::uint64_t slot = Slot(r, slots + i * slotSize, pe32Plus);
+    out.push_back({dll, function, slot > imageBase && r.InCode(slot - imageBase)});
+  }
+}
+
 Image ReadImage(Reader& r) {
   Image image;
   if (r.U16(0) != 0x5A4D) throw std::runtime_error("no MZ header");
@@ -163,7 +241,7 @@ Image ReadImage(Reader& r) {
   const std::size_t sectionTable = optional + optionalSize;
   for (std::uint32_t i = 0; i < sectionCount; ++i) {
     const std::size_t s = sectionTable + 40 * i;
-    r.sections.push_back({r.U32(s + 12), r.U32(s + 8), r.U32(s + 20), r.U32(s + 16)});
+    r.sections.push_back({r.U32(s + 12), r.U32(s + 8), r.U32(s + 20), r.U32(s + 16), r.U32(s + 36)});
   }
 
   if (directoryCount > 1 && r.U32(directories + 8) != 0) {
@@ -173,6 +251,23 @@ Image ReadImage(Reader& r) {
       image.imports.push_back(r.CString(r.Offset(nameRva)));
     }
   }
+
+  // Delay-load descriptors (32 bytes each): attributes, DLL name, module handle, address
+  // table, name table, bound table, unload table, time stamp. GNU ld leaves the data
+  // directory of them empty, so they are also looked for in the sections themselves.
+  const std::uint64_t imageBase = image.pe32Plus ? r.U64(optional + 24) : r.U32(optional + 28);
+  constexpr std::uint32_t kDelayImportDirectory = 13;
+  std::vector<std::size_t> descriptors;
+  if (directoryCount > kDelayImportDirectory && r.U32(directories + 8 * kDelayImportDirectory) != 0) {
+    for (std::size_t d = r.Offset(r.U32(directories + 8 * kDelayImportDirectory)); r.U32(d + 4) != 0; d += 32)
+      descriptors.push_back(d);
+  } else {
+    for (const Section& section : r.sections)
+      for (std::size_t d = section.rawOffset; d + 32 <= section.rawOffset + section.rawSize; d += 4)
+        if (LooksLikeDelayDescriptor(r, d, image.pe32Plus)) descriptors.push_back(d);
+  }
+  for (std::size_t d : descriptors)
+    ReadDelayDescriptor(r, d, image.pe32Plus, imageBase, image.delayImports);
 
   if (directoryCount > 2 && r.U32(directories + 16) != 0) {
     const std::size_t base = r.Offset(r.U32(directories + 16));
@@ -229,7 +324,7 @@ bool ResourceMatches(const std::vector<std::string>& expected, const Resource& r
 
 int Usage() {
   std::cerr << "usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]\n"
-               "               [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...\n";
+               "               [--delay-import DLL]... [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...\n";
   return 2;
 }
 
@@ -238,7 +333,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string expectedMachine, expectedSubsystem;
-  std::vector<std::string> expectedResources;
+  std::vector<std::string> expectedResources, expectedDelayImports;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -246,6 +341,7 @@ int main(int argc, char** argv) {
     if (option == "--machine") expectedMachine = value;
     else if (option == "--subsystem") expectedSubsystem = value;
     else if (option == "--resource") expectedResources.push_back(value);
+    else if (option == "--delay-import") expectedDelayImports.push_back(value);
     else return Usage();
   }
 
@@ -267,6 +363,12 @@ int main(int argc, char** argv) {
             << "machine " << MachineName(image.machine) << (image.pe32Plus ? " PE32+" : " PE32") << "\n"
             << "subsystem " << SubsystemName(image.subsystem) << "\n";
   for (const std::string& dll : image.imports) std::cout << "import " << dll << "\n";
+  for (std::size_t i = 0; i < image.delayImports.size();) {
+    std::size_t end = i;
+    while (end < image.delayImports.size() && image.delayImports[end].dll == image.delayImports[i].dll) ++end;
+    std::cout << "delay-import " << image.delayImports[i].dll << " " << end - i << " functions\n";
+    i = end;
+  }
   for (const Resource& r : image.resources)
     std::cout << "resource " << r.type << " " << r.name << " " << r.language << " " << r.size << "\n";
 
@@ -284,6 +386,15 @@ int main(int argc, char** argv) {
     fail("subsystem is not " + expectedSubsystem);
   for (const std::string& dll : image.imports)
     if (!IsSystemDll(dll)) fail("imports a DLL that is not part of Windows: " + dll);
+  for (const DelayImport& d : image.delayImports) {
+    if (!IsSystemDll(d.dll)) fail("delay-imports a DLL that is not part of Windows: " + d.dll);
+    if (!d.slotIntoCode) fail("empty delay-import slot: " + d.dll + " " + d.function);
+  }
+  for (const std::string& dll : expectedDelayImports) {
+    const bool found = std::any_of(image.delayImports.begin(), image.delayImports.end(),
+                                   [&](const DelayImport& d) { return Lower(d.dll) == Lower(dll); });
+    if (!found) fail("no delay import of " + dll);
+  }
   for (const std::string& expected : expectedResources) {
     const std::vector<std::string> fields = Split(expected, ':');
     if (fields.size() < 2 || fields.size() > 4) return Usage();

@@ -3,16 +3,23 @@
 # graphics driver (no X needed), no Mono/Gecko prompts, no Linux menu entries,
 # font stand-ins for the wizard's fonts, and user folders that live inside the
 # prefix instead of pointing into $HOME.
-# Usage: make-template.sh DIR    (does nothing when DIR/.ready exists)
+# Usage: make-template.sh DIR [win64|win32]    (does nothing when DIR/.ready exists)
+#   win64 (the default): 64-bit Windows, which runs 32-bit programs too, as most machines do
+#   win32: 32-bit Windows only; its programs are started with Wine's 32-bit loader
 set -euo pipefail
-dir=$1
+dir=$1 arch=${2:-win64}
 [ -f "$dir/.ready" ] && exit 0
 rm -rf "$dir"
 mkdir -p "$dir/home"
 export HOME="$dir/home" WINEPREFIX="$dir/prefix" WINEDEBUG=-all LC_ALL=en_US.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-wine=/usr/lib/wine/wine64
+case $arch in
+  win64) wine=/usr/lib/wine/wine64 ;;
+  win32) wine=/usr/lib/wine/wine; export WINEARCH=win32 ;;
+  *) echo "make-template.sh: unknown architecture $arch" >&2; exit 2 ;;
+esac
 server=/usr/lib/wine/wineserver
+echo "$arch" >"$dir/arch"
 
 $wine wineboot -i >"$dir/wineboot.log" 2>&1
 $server -w

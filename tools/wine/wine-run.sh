@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs one Windows program under wine64 in a prefix of its own, copied from the
-# template, with its own HOME and locale and a time limit; the run's Wine server is
+# Runs one Windows program under Wine in a prefix of its own, copied from the
+# template (64-bit Windows unless the template says win32), with its own HOME and locale and a time limit; the run's Wine server is
 # always stopped afterwards. Prints the program's output and returns its exit code
 # (124 when the time limit was hit).
 #
@@ -44,7 +44,12 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export REZEZU_RUN_DIR="$run"
 for e in "${envs[@]}"; do export "$e"; done
 
-launch=(timeout --kill-after=10 "$timeout" /usr/lib/wine/wine64 "$@")
+wine=/usr/lib/wine/wine64
+if [ "$(cat "$template/arch" 2>/dev/null)" = win32 ]; then
+  wine=/usr/lib/wine/wine
+  export WINEARCH=win32
+fi
+launch=(timeout --kill-after=10 "$timeout" "$wine" "$@")
 if [ $x11 = 1 ] && [ -z "${DISPLAY:-}" ]; then
   launch=(xvfb-run -a -s "-screen 0 1024x768x24" "${launch[@]}")
 fi

@@ -1,0 +1,17 @@
+# Checks that accpal.dll exports its four COM entry points undecorated, as callers look them
+# up by name. (tools/pecheck checks every payload file's machine, subsystem and imports.)
+# Usage: cmake -DOBJDUMP=... -DFILE=.../accpal.dll -P CheckAccpalExports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${FILE}: objdump failed")
+endif()
+set(failures)
+foreach(export DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer)
+  if(NOT dump MATCHES "\\] ${export}\n")
+    list(APPEND failures "no undecorated export ${export}")
+  endif()
+endforeach()
+if(failures)
+  string(REPLACE ";" "\n" failures "${failures}")
+  message(FATAL_ERROR "${FILE}:\n${failures}")
+endif()
