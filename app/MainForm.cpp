@@ -395,7 +395,13 @@ void TFormMain::StartInstallation() {
 
 void TFormMain::StartSetupThread() {
   // The thread frees itself when its run ends.
-  auto* thread = new TSetupThread();
+  TSetupThread* thread = nullptr;
+  try {
+    thread = new TSetupThread();
+  } catch (...) {
+    SetupFailed();  // no worker: nothing was installed
+    return;
+  }
   thread->TargetFolder = WideToAnsi(FProgramFolder);
   thread->NotifyWindow = Handle();
   thread->Start();

@@ -1,6 +1,7 @@
 // Start-up: language manager, settings, then the wizard window and its message loop.
 #include "GlobalConfig.h"
 #include "MainForm.h"
+#include "OwnTexts.h"
 #include "langText.h"
 
 #include <objbase.h>
@@ -19,6 +20,9 @@ void RestrictLibrarySearchToSystemFolder() {
   if (setDefaultDllDirectories) setDefaultDllDirectories(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
 }
 
+// Exit codes as administrators know them from other setup programs.
+constexpr int ExitSetupFailedToStart = 1;
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -33,7 +37,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   {
     TFormMain form(environment);
     form.QuitOnDestroy = true;
-    if (form.Create()) {
+    bool created = false;
+    try {
+      created = form.Create();
+    } catch (...) {
+    }
+    if (!created) {
+      MessageBoxW(nullptr, OwnText(TOwnText::WindowNotCreated, LanguageManager->CurrentCode()),
+                  ProductDisplayName, MB_OK | MB_ICONERROR);
+      exitCode = ExitSetupFailedToStart;
+    } else {
       form.Show();
       MSG message;
       while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -12,7 +12,10 @@ TSetupThread::TSetupThread() {
 
 void TSetupThread::Start() {
   Notify(WM_SETUP_STARTED, 0);
-  Resume();
+  if (Resume()) return;
+  // The run never begins: its last word comes from here, and so does the freeing.
+  Notify(WM_SETUP_FAILED, 1);
+  delete this;
 }
 
 void TSetupThread::Notify(UINT message, WPARAM wParam) {
@@ -20,28 +23,35 @@ void TSetupThread::Notify(UINT message, WPARAM wParam) {
 }
 
 void TSetupThread::Execute() {
-  TComInitialization com;
-  Notify(WM_SETUP_STARTED, 0);
-  for (size_t i = 0; i < PayloadFileCount; ++i) {
-    const TPayloadFile& payload = PayloadFiles[i];
-    std::string path = ExtractPayloadFile(payload.baseName, payload.extension);
-    switch (payload.role) {
-      case prUninstaller: UninstallerPath = path; break;
-      case prComServer: ComServerPath = path; break;
-      case prRecorder: RecorderPath = path; break;
-      case prCompanion: break;
-    }
-    if (payload.step != 0) Notify(WM_SETUP_STEP, payload.step);
-  }
+  if (Install())
+    Notify(WM_SETUP_DONE, 0);
+  else
+    Notify(WM_SETUP_FAILED, 1);  // the window shows its own text; the reason is not passed on
+}
+
+bool TSetupThread::Install() {
   try {
+    TComInitialization com;
+    Notify(WM_SETUP_STARTED, 0);
+    for (size_t i = 0; i < PayloadFileCount; ++i) {
+      const TPayloadFile& payload = PayloadFiles[i];
+      std::string path = ExtractPayloadFile(payload.baseName, payload.extension);
+      switch (payload.role) {
+        case prUninstaller: UninstallerPath = path; break;
+        case prComServer: ComServerPath = path; break;
+        case prRecorder: RecorderPath = path; break;
+        case prCompanion: break;
+      }
+      if (payload.step != 0) Notify(WM_SETUP_STEP, payload.step);
+    }
     CreateProgramGroup();
     Notify(WM_SETUP_STEP, STEP_PROGRAM_GROUP);
     RegisterComServer(ComServerPath);
     Notify(WM_SETUP_STEP, STEP_COM_REGISTRATION);
-    Notify(WM_SETUP_DONE, 0);
+    return true;
   } catch (...) {
-    // The window shows its own text; the reason is not passed on.
-    Notify(WM_SETUP_FAILED, 1);
+    // A step that raised, or memory that ran out while the files were written.
+    return false;
   }
 }
 

@@ -13,8 +13,10 @@ const UINT WM_SETUP_DONE = WM_USER + 3;     // every step succeeded
 const UINT WM_SETUP_FAILED = WM_USER + 4;   // wParam 1; the shortcut or registration phase failed
 
 // The installation worker: writes the payload into TargetFolder, makes the program
-// group, registers the COM library and reports each step to NotifyWindow. Created
-// suspended; frees itself when its run ends, so it must not be touched after Start.
+// group, registers the COM library and reports each step to NotifyWindow. Whatever
+// happens after Start, the window hears exactly one last word: WM_SETUP_DONE or
+// WM_SETUP_FAILED. Created suspended; frees itself when its run ends (or, when the
+// system will not start it, in Start), so it must not be touched after Start.
 class TSetupThread : public TThread {
 public:
   TSetupThread();
@@ -34,10 +36,11 @@ protected:
 
   // Writes one payload resource as TargetFolder\<name><extension>; returns that path,
   // or an empty string when it could not be written.
-  std::string ExtractPayloadFile(const std::string& resourceName, const std::string& extension);
+  virtual std::string ExtractPayloadFile(const std::string& resourceName, const std::string& extension);
   void CreateProgramGroup();                                // raises on failure
   void RegisterComServer(const std::string& libraryPath);  // raises on failure
 
 private:
+  bool Install();  // true when every step succeeded; never raises
   void Notify(UINT message, WPARAM wParam);
 };

@@ -15,16 +15,19 @@ TThread::~TThread() {
     // one that runs is waited for.
     if (!FStarted) {
       FAbandoned = true;
-      ResumeThread(FHandle);
+      // A thread that cannot be resumed has run none of our code and holds nothing.
+      if (ResumeThread(FHandle) == static_cast<DWORD>(-1)) TerminateThread(FHandle, 0);
     }
     WaitForSingleObject(FHandle, INFINITE);
   }
   CloseHandle(FHandle);
 }
 
-void TThread::Resume() {
+bool TThread::Resume() {
   FStarted = true;
-  ResumeThread(FHandle);
+  if (ResumeThread(FHandle) != static_cast<DWORD>(-1)) return true;
+  FStarted = false;
+  return false;
 }
 
 unsigned __stdcall TThread::ThreadProc(void* self) {

@@ -4,7 +4,7 @@
 // A thread object in the manner of the VCL's TThread, reduced to what the setup needs.
 // The thread is created suspended; Resume lets it run Execute. With FreeOnTerminate set,
 // the object deletes itself on its own thread when Execute returns, and nobody may touch
-// it after Resume. An exception that leaves Execute ends the thread quietly.
+// it after a successful Resume. An exception that leaves Execute ends the thread quietly.
 class TThread {
 public:
   TThread();  // raises ESetupError when the system cannot create the thread
@@ -12,7 +12,8 @@ public:
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;
 
-  void Resume();
+  // Lets the thread run; false when the system would not, and the thread never runs.
+  virtual bool Resume();
   bool FreeOnTerminate = false;
 
 protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,26 @@ private:
   HANDLE FDestroyed;
 };
 
+// Runs out of memory when it comes to one of the files.
+class TOutOfMemoryWorker : public TObservedSetupThread {
+public:
+  using TObservedSetupThread::TObservedSetupThread;
+  static constexpr const char* kFailingFile = "vorbis";
+
+protected:
+  std::string ExtractPayloadFile(const std::string& name, const std::string& extension) override {
+    if (name == kFailingFile) throw std::bad_alloc();
+    return TObservedSetupThread::ExtractPayloadFile(name, extension);
+  }
+};
+
+// A worker the system will not let run.
+class TUnstartableWorker : public TObservedSetupThread {
+public:
+  using TObservedSetupThread::TObservedSetupThread;
+  bool Resume() override { return false; }
+};
+
 typedef std::vector<std::pair<UINT, WPARAM>> TMessageList;
 
 TMessageList Received(const TMessageRecorder& recorder) {
@@ -41,10 +62,11 @@ TMessageList Expected(int lastStep, UINT ending) {
 }
 
 // Runs one installation into `folder` and returns the messages the window received.
+template <class TWorker = TObservedSetupThread>
 TMessageRecorder* RunSetup(const std::string& folder) {
   auto* recorder = new TMessageRecorder;
   HANDLE destroyed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  auto* thread = new TObservedSetupThread(destroyed);
+  auto* thread = new TWorker(destroyed);
   thread->TargetFolder = folder;
   thread->NotifyWindow = recorder->Window();
   thread->Start();
@@ -163,4 +185,25 @@ TEST(SetupThread, MissingShellLinkClassFailsTheRun) {
   EXPECT_FALSE(PathExists(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk"));
   EXPECT_FALSE(PayloadClassCreatable());
   EXPECT_THROW(TUtils::CreateDesktopShortcut(folder + "\\PalvoRecorder.exe"), ESetupError);
+}
+
+// Whatever ends the run early, the window hears exactly one last word and the worker is gone.
+TEST(SetupThread, RunThatRaisesWhileWritingFilesEndsWithFailure) {
+  std::string folder = FreshFolder("worker_nomemory");
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup<TOutOfMemoryWorker>(folder));
+  int lastStep = 0;
+  for (size_t i = 0; i < PayloadFileCount && PayloadFiles[i].baseName != std::string(TOutOfMemoryWorker::kFailingFile); ++i)
+    if (PayloadFiles[i].step != 0) lastStep = PayloadFiles[i].step;
+  ASSERT_GT(lastStep, 0);
+  EXPECT_EQ(Received(*recorder), Expected(lastStep, WM_SETUP_FAILED));
+  EXPECT_FALSE(PathExists(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk"));
+  EXPECT_FALSE(PayloadClassCreatable());
+}
+
+TEST(SetupThread, WorkerThatCannotStartEndsWithFailure) {
+  std::string folder = FreshFolder("worker_unstartable");
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup<TUnstartableWorker>(folder));
+  const TMessageList expected = {{WM_SETUP_STARTED, 0}, {WM_SETUP_FAILED, 1}};
+  EXPECT_EQ(Received(*recorder), expected);
+  EXPECT_FALSE(PathExists(folder + "\\PalvoRecorder.exe"));
 }

@@ -5,9 +5,12 @@
 # (124 when the time limit was hit).
 #
 # Usage: wine-run.sh --template DIR --work DIR [--name NAME] [--timeout SECONDS]
-#                    [--locale LOCALE] [--x11] [--keep] [--env NAME=VALUE]... -- PROGRAM [ARGS...]
+#                    [--locale LOCALE] [--x11 | --no-display] [--keep] [--env NAME=VALUE]...
+#                    -- PROGRAM [ARGS...]
+#   --x11         a real X display (Xvfb when there is none) instead of Wine's null driver
+#   --no-display  Wine's X11 driver without any display: no window can be created
 set -uo pipefail
-template= work= name=run timeout=120 locale=en_US.UTF-8 x11=0 keep=0 envs=()
+template= work= name=run timeout=120 locale=en_US.UTF-8 x11=0 no_display=0 keep=0 envs=()
 while [ $# -gt 0 ]; do
   case $1 in
     --template) template=$2; shift 2 ;;
@@ -16,6 +19,7 @@ while [ $# -gt 0 ]; do
     --timeout) timeout=$2; shift 2 ;;
     --locale) locale=$2; shift 2 ;;
     --x11) x11=1; shift ;;
+    --no-display) no_display=1; shift ;;
     --keep) keep=1; shift ;;
     --env) envs+=("$2"); shift 2 ;;
     --) shift; break ;;
@@ -35,13 +39,14 @@ for entry in "$template"/prefix/* "$template"/prefix/.update-timestamp; do
 done
 rm -rf "$run/prefix/drive_c/windows"
 cp -al "$template/prefix/drive_c/windows" "$run/prefix/drive_c/windows"
-if [ $x11 = 1 ]; then
+if [ $x11 = 1 ] || [ $no_display = 1 ]; then
   sed -i 's/^"Graphics"="null"/"Graphics"="x11"/' "$run/prefix/user.reg"
 fi
 
 export HOME="$run/home" WINEPREFIX="$run/prefix" WINEDEBUG=-all LC_ALL="$locale" LANG="$locale"
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export REZEZU_RUN_DIR="$run"
+[ $no_display = 1 ] && unset DISPLAY
 for e in "${envs[@]}"; do export "$e"; done
 
 wine=/usr/lib/wine/wine64

@@ -1,0 +1,11 @@
+#pragma once
+// Texts of the setup's own that the language files do not carry, in both of its languages.
+
+#include <string>
+
+enum class TOwnText {
+  WindowNotCreated,  // the wizard window could not be made; nothing was installed
+};
+
+// The text in the language with the given code ("en", "cz"); English for any other code.
+const wchar_t* OwnText(TOwnText id, const std::string& languageCode);
