@@ -22,6 +22,9 @@ bool TFormMain::Create() {
   CreateLayout();
   PrepareControls();
   TntFormCreate();
+  // A keyboard user starts on Next, and Enter presses it wherever else the focus is.
+  DefaultButton = &btnNext;
+  FocusControl(&btnNext);
   return true;
 }
 

@@ -50,7 +50,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       form.Show();
       MSG message;
       while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (form.HandleTabKey(message) || IsDialogMessageW(form.Handle(), &message)) continue;
+        if (form.HandleDialogKey(message) || IsDialogMessageW(form.Handle(), &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }

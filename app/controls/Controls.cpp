@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Form.h"
+
 #include <commctrl.h>
 
 // --- TControl ---
@@ -9,11 +11,19 @@ bool TControl::Visible() const {
   return FHandle && (GetWindowLongW(FHandle, GWL_STYLE) & WS_VISIBLE);
 }
 
-void TControl::SetVisible(bool visible) { ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE); }
+void TControl::SetVisible(bool visible) {
+  if (FForm) FForm->NoteFocus();
+  ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE);
+  if (FForm) FForm->ScheduleFocusCheck();
+}
 
 bool TControl::Enabled() const { return FHandle && IsWindowEnabled(FHandle); }
 
-void TControl::SetEnabled(bool enabled) { EnableWindow(FHandle, enabled ? TRUE : FALSE); }
+void TControl::SetEnabled(bool enabled) {
+  if (FForm) FForm->NoteFocus();
+  EnableWindow(FHandle, enabled ? TRUE : FALSE);
+  if (FForm) FForm->ScheduleFocusCheck();
+}
 
 std::wstring WindowText(HWND window) {
   int length = GetWindowTextLengthW(window);

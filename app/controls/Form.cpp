@@ -8,6 +8,8 @@
 namespace {
 
 const wchar_t FormClassName[] = L"RzForm";
+// Posted to the form after a control was hidden, shown, disabled or enabled.
+const UINT WM_CHECK_FOCUS = WM_APP + 1;
 
 bool SameFont(const TFontDesc& a, const TFontDesc& b) {
   return a.height == b.height && a.bold == b.bold && std::wcscmp(a.face, b.face) == 0;
@@ -168,15 +170,70 @@ TControl* TForm::NextTabControl(HWND current, bool forward) const {
   return nullptr;
 }
 
-bool TForm::HandleTabKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !FHandle) return false;
+TControl* TForm::OwnControl(HWND window) const {
+  for (; window && window != FHandle; window = GetParent(window)) {
+    auto found = FControls.find(window);
+    if (found != FControls.end()) return found->second;
+  }
+  return nullptr;
+}
+
+bool TForm::CanTakeFocusNow(const TControl* control) {
+  // IsWindowVisible also needs the parents visible: controls on hidden pages cannot.
+  return control && control->TakesFocus() && IsWindowVisible(control->Handle()) &&
+         IsWindowEnabled(control->Handle());
+}
+
+bool TForm::HandleDialogKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || !FHandle) return false;
   if (message.hwnd != FHandle && !IsChild(FHandle, message.hwnd)) return false;
-  if (GetKeyState(VK_CONTROL) < 0) return false;
-  HWND focus = GetFocus();
-  // A focused drop-down list's edit or list part belongs to its combo box.
-  while (focus && focus != FHandle && !FControls.count(focus)) focus = GetParent(focus);
-  if (TControl* next = NextTabControl(focus, GetKeyState(VK_SHIFT) >= 0)) SetFocus(next->Handle());
-  return true;
+  TControl* focus = OwnControl(GetFocus());
+  switch (message.wParam) {
+    case VK_TAB:
+      if (GetKeyState(VK_CONTROL) < 0) return false;
+      if (TControl* next = NextTabControl(focus ? focus->Handle() : nullptr, GetKeyState(VK_SHIFT) >= 0))
+        FocusControl(next);
+      return true;
+    case VK_RETURN: {
+      // An open drop-down list takes Enter as the choice of its item.
+      if (dynamic_cast<TComboBox*>(focus) && SendMessageW(focus->Handle(), CB_GETDROPPEDSTATE, 0, 0)) return false;
+      auto* button = dynamic_cast<TButton*>(focus);
+      if (!button) button = DefaultButton;
+      if (button && IsWindowVisible(button->Handle())) button->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TForm::FocusControl(TControl* control) {
+  FLastFocus = control;
+  if (FHandle && GetActiveWindow() == FHandle) SetFocus(control->Handle());
+}
+
+void TForm::NoteFocus() {
+  TControl* focus = OwnControl(GetFocus());
+  if (focus && focus->TakesFocus()) FLastFocus = focus;
+}
+
+void TForm::ScheduleFocusCheck() {
+  if (FFocusCheckScheduled || !FHandle) return;
+  FFocusCheckScheduled = PostMessageW(FHandle, WM_CHECK_FOCUS, 0, 0) != 0;
+}
+
+void TForm::CheckFocus() {
+  FFocusCheckScheduled = false;
+  if (GetActiveWindow() != FHandle) return;  // WM_ACTIVATE checks again
+  NoteFocus();
+  if (CanTakeFocusNow(OwnControl(GetFocus()))) return;
+  // Back to where the focus was once that control can take it again, else on along the
+  // tab order; with nowhere to go the window itself keeps the keys until a control can.
+  TControl* target = FLastFocus;
+  if (!CanTakeFocusNow(target)) target = NextTabControl(FLastFocus ? FLastFocus->Handle() : nullptr, true);
+  if (target)
+    FocusControl(target);
+  else
+    SetFocus(FHandle);
 }
 
 void TForm::HandleException(const std::exception& error) {
@@ -216,6 +273,17 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       if (CloseQuery()) DestroyWindow(FHandle);
+      return 0;
+    case WM_ACTIVATE:
+      // As a dialog: the focus is kept while another window (a message box) is active and
+      // given back when the window is active again.
+      if (LOWORD(wParam) == WA_INACTIVE)
+        NoteFocus();
+      else if (!HIWORD(wParam))
+        CheckFocus();
+      return 0;
+    case WM_CHECK_FOCUS:
+      CheckFocus();
       return 0;
     case WM_DESTROY:
       if (QuitOnDestroy) PostQuitMessage(0);

@@ -50,13 +50,19 @@ public:
 
   // Posts WM_QUIT when the window is destroyed: the program's main window does.
   bool QuitOnDestroy = false;
+  // The button Enter presses when the focus is not on a button, as a dialog's default one.
+  TButton* DefaultButton = nullptr;
+
+  // Gives `control` the keyboard focus, now or when the window is next activated.
+  void FocusControl(TControl* control);
 
   // The control after (or before) `current` in the tab order that can take the focus now;
   // nullptr when there is none.
   TControl* NextTabControl(HWND current, bool forward) const;
-  // Moves the focus on Tab and Shift+Tab; true when it handled the message. The message
-  // loop calls it before IsDialogMessage, whose Tab order would follow the Z order.
-  bool HandleTabKey(const MSG& message);
+  // The keys of a dialog: Tab and Shift+Tab move the focus along the tab order, Enter
+  // presses the focused button or else DefaultButton. True when it handled the message. The
+  // message loop calls it before IsDialogMessage, whose Tab order would follow the Z order.
+  bool HandleDialogKey(const MSG& message);
 
 protected:
   // Creates the window, hidden and centred on the screen, with the given client size.
@@ -82,6 +88,15 @@ protected:
 
 private:
   friend LRESULT CALLBACK FormWindowProc(HWND, UINT, WPARAM, LPARAM);
+  friend class TControl;
+  // Around a control's change of visibility or state: the focus must never stay on a
+  // control that is hidden or disabled, and comes back to where it was.
+  void NoteFocus();
+  void ScheduleFocusCheck();
+  void CheckFocus();
+  // The control of ours that `window` is or belongs to (a combo box's parts); nullptr if none.
+  TControl* OwnControl(HWND window) const;
+  static bool CanTakeFocusNow(const TControl* control);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControl(const TLayoutEntry& entry);
 
@@ -89,6 +104,8 @@ private:
   HFONT FFont = nullptr;
   void AddTabOrder(const TControl* parent, std::vector<TControl*>& order) const;
 
+  TControl* FLastFocus = nullptr;  // where the focus was, or goes when the window is active
+  bool FFocusCheckScheduled = false;
   std::map<HWND, TControl*> FControls;
   std::vector<TLayoutEntry> FEntries;  // every control's row, in creation order
   std::vector<std::pair<TFontDesc, HFONT>> FFonts;

@@ -132,8 +132,45 @@ TEST_F(ControlsTest, TabKeyFollowsTheTablesTabOrder) {
   // The Tab key itself.
   SetFocus(form.check.Handle());
   MSG tab{form.check.Handle(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
-  EXPECT_TRUE(form.HandleTabKey(tab));
+  EXPECT_TRUE(form.HandleDialogKey(tab));
   EXPECT_EQ(GetFocus(), form.button.Handle());
+}
+
+// Lets the form handle what is posted to it (its focus checks).
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+TEST_F(ControlsTest, FocusLeavesADisabledOrHiddenControlAndComesBack) {
+  ShowWindow(form.Handle(), SW_SHOW);
+  SetActiveWindow(form.Handle());
+  form.FocusControl(&form.edit);
+  ASSERT_EQ(GetFocus(), form.edit.Handle());
+  form.edit.SetEnabled(false);
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), form.button.Handle()) << "on to the next control in tab order";
+  form.panel.SetVisible(false);
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), form.Handle()) << "nothing can take it: the window keeps the keys";
+  form.panel.SetVisible(true);
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), form.button.Handle()) << "back where it was";
+}
+
+TEST_F(ControlsTest, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
+  ShowWindow(form.Handle(), SW_SHOW);
+  SetActiveWindow(form.Handle());
+  int clicks = 0;
+  form.button.onClick = [&] { ++clicks; };
+  form.DefaultButton = &form.button;
+  for (TControl* focus : std::vector<TControl*>{&form.button, &form.edit, &form.check}) {
+    form.FocusControl(focus);
+    MSG enter{focus->Handle(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    EXPECT_TRUE(form.HandleDialogKey(enter));
+  }
+  EXPECT_EQ(clicks, 3);
+  EXPECT_FALSE(form.check.Checked()) << "Enter on a check box presses the default button, it does not tick";
 }
 
 TEST_F(ControlsTest, LaterRowsLieAboveEarlierOnes) {
