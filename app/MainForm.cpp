@@ -62,13 +62,16 @@ void TFormMain::Show() {
   UpdateWindow(Handle());
 }
 
-std::wstring TFormMain::Text(std::uint8_t id) const { return LanguageManager->GetText(id); }
+std::wstring TFormMain::Text(TTextId id) const { return LanguageManager->GetText(id); }
 
-std::wstring TFormMain::FormattedText(std::uint8_t id) const {
-  return FormatWide(Text(id), {ProductDisplayName});
+std::wstring TFormMain::FormattedText(TTextId id) const {
+  const std::wstring text = Text(id);
+  if (text.find(L"%s") == std::wstring::npos) return text;
+  // No text names the product more than twice; an argument left over is ignored.
+  return FormatWide(text, {ProductDisplayName, ProductDisplayName});
 }
 
-int TFormMain::ShowMessage(std::uint8_t textId, UINT type) {
+int TFormMain::ShowMessage(TTextId textId, UINT type) {
   return FEnvironment.ShowMessageBox(Handle(), Text(textId), ProductDisplayName, type);
 }
 
@@ -123,71 +126,64 @@ void TFormMain::TntFormCreate() {
 void TFormMain::ApplyLanguageTexts() {
   SetCaption(L"Install " + std::wstring(ProductDisplayName) + L" V" + TUtils::GetVersionText());
 
-  // Control, text ID and how many times the product name fills the text's "%s".
   struct TTextOfControl {
     TControl* control;
-    std::uint8_t id;
-    int productNames;
+    TTextId id;
   };
   const TTextOfControl texts[] = {
-      {&lbWelcomeTitle, 2, 1},
-      {&lbWelcomeDetail, 3, 2},
-      {&btnPrev, 4, 0},
-      {&btnNext, 5, 0},
-      {&btnCancel, 6, 0},
-      {&lbOptions1Title, 9, 0},
-      {&lbOptions1Detail, 10, 0},
-      {&lbOptions1ProgamFolder, 11, 0},
-      {&lbOptions1RecordFolder, 12, 0},
-      {&lbOptions1OfflineRecordFolder, 13, 0},
-      {&btnBrowserFolder, 14, 0},
-      {&btnBrowserRecordFolder, 15, 0},
-      {&btnBrowserOfflineRecordFolder, 16, 0},
-      {&lbOptions2Title, 17, 0},
-      {&cbOptions2Convert, 18, 0},
-      {&cbOptions2RemoveWav, 19, 0},
-      {&cbOptions2SeparateChannel, 20, 0},
-      {&tsFormatMp3, 21, 0},
-      {&lbMp3SampleRate, 22, 0},
-      {&lbMp3Birate, 23, 0},
-      {&lbMp3Tips, 24, 0},
-      {&lbMp3Note, 25, 0},
-      {&tsFormatOgg, 26, 0},
-      {&lbOggSampleRate, 27, 0},
-      {&lbOggBirate, 28, 0},
-      {&lbOggTips, 29, 0},
-      {&lbOggQuality, 30, 0},
-      {&tsFormatWma, 31, 0},
-      {&lbWmaQuality, 32, 0},
-      {&lbWmaBirate, 33, 0},
-      {&lbWmaTips, 34, 0},
-      {&lbWmaSampleRate, 35, 0},
-      {&tsFormatFlac, 36, 0},
-      {&lbFlacQuality, 37, 0},
-      {&lbFlacBirate, 38, 0},
-      {&lbFlacTips, 39, 0},
-      {&lbFlacSampleRate, 40, 0},
-      {&lbProgressTitle, 41, 1},
-      {&lbProgressDetails, 42, 1},
-      {&lbFinishTitle, 43, 1},
-      {&lbFinishDetails, 44, 1},
-      {&cbCreateDesktopShortcut, 51, 0},
-      {&cbCreateQuickLanchShortcut, 52, 0},
+      {&lbWelcomeTitle, txWelcomeTitle},
+      {&lbWelcomeDetail, txWelcomeDetail},
+      {&btnPrev, txPrevious},
+      {&btnNext, txNext},
+      {&btnCancel, txExit},
+      {&lbOptions1Title, txFolderTitle},
+      {&lbOptions1Detail, txFolderDetail},
+      {&lbOptions1ProgamFolder, txProgramFolder},
+      {&lbOptions1RecordFolder, txRecordFolder},
+      {&lbOptions1OfflineRecordFolder, txOfflineRecordFolder},
+      {&btnBrowserFolder, txBrowseProgramFolder},
+      {&btnBrowserRecordFolder, txBrowseRecordFolder},
+      {&btnBrowserOfflineRecordFolder, txBrowseOfflineRecordFolder},
+      {&lbOptions2Title, txAudioTitle},
+      {&cbOptions2Convert, txCompressTo},
+      {&cbOptions2RemoveWav, txRemoveWav},
+      {&cbOptions2SeparateChannel, txSeparateChannels},
+      {&tsFormatMp3, txMp3Format},
+      {&lbMp3SampleRate, txMp3SampleRate},
+      {&lbMp3Birate, txMp3Bitrate},
+      {&lbMp3Tips, txMp3Tips},
+      {&lbMp3Note, txNotes},
+      {&tsFormatOgg, txOggFormat},
+      {&lbOggSampleRate, txOggSampleRate},
+      {&lbOggBirate, txOggBitrate},
+      {&lbOggTips, txOggTips},
+      {&lbOggQuality, txOggQuality},
+      {&tsFormatWma, txWmaFormat},
+      {&lbWmaQuality, txWmaQuality},
+      {&lbWmaBirate, txWmaBitrate},
+      {&lbWmaTips, txWmaTips},
+      {&lbWmaSampleRate, txWmaSampleRate},
+      {&tsFormatFlac, txFlacFormat},
+      {&lbFlacQuality, txFlacQuality},
+      {&lbFlacBirate, txFlacBitrate},
+      {&lbFlacTips, txFlacTips},
+      {&lbFlacSampleRate, txFlacSampleRate},
+      {&lbProgressTitle, txProgressTitle},
+      {&lbProgressDetails, txProgressDetail},
+      {&lbFinishTitle, txFinishTitle},
+      {&lbFinishDetails, txFinishDetail},
+      {&cbCreateDesktopShortcut, txCreateDesktopShortcut},
+      {&cbCreateQuickLanchShortcut, txCreateQuickLaunchShortcut},
   };
-  for (const auto& entry : texts) {
-    std::wstring text = Text(entry.id);
-    if (entry.productNames == 1) text = FormatWide(text, {ProductDisplayName});
-    if (entry.productNames == 2) text = FormatWide(text, {ProductDisplayName, ProductDisplayName});
-    entry.control->SetText(text);
-  }
+  for (const auto& entry : texts) entry.control->SetText(FormattedText(entry.id));
 
   const bool vistaOrLater = FEnvironment.IsVistaOrLater();
   cbAutorun.SetVisible(!vistaOrLater);
   cbAutorun.SetChecked(!vistaOrLater);
-  cbAutorun.SetText(FormattedText(53));
+  cbAutorun.SetText(FormattedText(txRunProduct));
 
   // From Windows Vista on, the recorder's record folders stay at their defaults.
-  lbWin7Error.SetText(vistaOrLater ? Text(55) : L"");
+  lbWin7Error.SetText(vistaOrLater ? Text(txWin7RecordFolderTip) : L"");
   for (TControl* control : std::initializer_list<TControl*>{
            &edtOptions1RecordFolder, &edtOptions1OfflineRecordFolder, &btnBrowserRecordFolder,
            &btnBrowserOfflineRecordFolder})
@@ -233,19 +229,19 @@ void TFormMain::PageControl1Change() { UpdateButtons(); }
 void TFormMain::UpdateButtons() {
   struct TButtonStates {
     bool previous;
-    std::uint8_t nextText;
+    TTextId nextText;
     bool next;
     bool cancel;
   };
   // By visible page: welcome, folders, audio format, progress, finish.
   const TButtonStates states[] = {
-      {false, 5, true, true}, {true, 5, true, true},    {true, 7, true, true},
-      {false, 7, false, false}, {false, 8, true, false},
+      {false, txNext, true, true},     {true, txNext, true, true},     {true, txInstall, true, true},
+      {false, txInstall, false, false}, {false, txFinish, true, false},
   };
   const int page = PageControl1.ActivePageIndex();
   if (page < 0 || page > pageFinish) return;
-  btnPrev.SetText(Text(4));
-  btnCancel.SetText(Text(6));
+  btnPrev.SetText(Text(txPrevious));
+  btnCancel.SetText(Text(txExit));
   btnPrev.SetEnabled(states[page].previous);
   btnNext.SetText(Text(states[page].nextText));
   btnNext.SetEnabled(states[page].next);
@@ -301,17 +297,17 @@ bool TFormMain::CloseQuery() {
 // --- folder page ---
 
 void TFormMain::BrowseFolderInto(TEdit& edit) {
-  const std::string title = WideToAnsi(Text(46));
+  const std::string title = WideToAnsi(Text(txSelectPath));
   auto browse = [&] { return TrimBlanks(WideToAnsi(FEnvironment.BrowseFolder(Handle(), title))); };
   std::string path = browse();
   if (path.empty()) return;
   if (!DirectoryExists(path)) {
-    if (ShowMessage(48, MB_OKCANCEL) != IDOK) return;
+    if (ShowMessage(txCreateMissingPath, MB_OKCANCEL) != IDOK) return;
     if (!TUtils::CreateFolder(path)) return;
   }
   if (FEnvironment.IsVistaOrLater()) {
     while (!path.empty() && !TUtils::IsFolderWritable(path)) {
-      ShowMessage(47, MB_OK | MB_ICONINFORMATION);
+      ShowMessage(txNoPermission, MB_OK | MB_ICONINFORMATION);
       path = browse();
     }
   }
@@ -324,7 +320,7 @@ void TFormMain::btnBrowserRecordFolderClick() {
   const std::wstring previous = edtOptions1RecordFolder.Text();
   BrowseFolderInto(edtOptions1RecordFolder);
   if (TrimBlanks(edtOptions1RecordFolder.Text()) == TrimBlanks(edtOptions1OfflineRecordFolder.Text())) {
-    ShowMessage(45, MB_OK | MB_ICONERROR);
+    ShowMessage(txRecordFoldersMustDiffer, MB_OK | MB_ICONERROR);
     edtOptions1RecordFolder.SetText(previous);
   }
 }
@@ -333,7 +329,7 @@ void TFormMain::btnBrowserOfflineRecordFolderClick() {
   const std::wstring previous = edtOptions1OfflineRecordFolder.Text();
   BrowseFolderInto(edtOptions1OfflineRecordFolder);
   if (TrimBlanks(edtOptions1RecordFolder.Text()) == TrimBlanks(edtOptions1OfflineRecordFolder.Text())) {
-    ShowMessage(45, MB_OK | MB_ICONERROR);
+    ShowMessage(txRecordFoldersMustDiffer, MB_OK | MB_ICONERROR);
     edtOptions1OfflineRecordFolder.SetText(previous);
   }
 }
@@ -354,11 +350,11 @@ bool TFormMain::ValidateFolders() {
   const bool recordBad = bad(record, recordWritable);
   const bool offlineBad = bad(offline, offlineWritable);
   if (programBad || recordBad || offlineBad) {
-    ShowMessage(49, MB_OK | MB_ICONERROR);
+    ShowMessage(txInvalidPath, MB_OK | MB_ICONERROR);
     return false;
   }
   if (record == offline) {
-    ShowMessage(45, MB_OK | MB_ICONERROR);
+    ShowMessage(txRecordFoldersMustDiffer, MB_OK | MB_ICONERROR);
     return false;
   }
   return true;
@@ -387,7 +383,7 @@ void TFormMain::StartInstallation() {
   FRecordFolder = edtOptions1RecordFolder.Text();
   FOfflineRecordFolder = edtOptions1OfflineRecordFolder.Text();
   while (TUtils::IsRecorderRunning()) {
-    if (ShowMessage(54, MB_RETRYCANCEL | MB_ICONINFORMATION) != IDRETRY) return;
+    if (ShowMessage(txRecorderRunning, MB_RETRYCANCEL | MB_ICONINFORMATION) != IDRETRY) return;
   }
   StartSetupThread();
   UpdateButtons();
@@ -437,7 +433,7 @@ void TFormMain::SetupStarted() {
   btnPrev.SetEnabled(false);
   btnNext.SetEnabled(false);
   btnCancel.SetEnabled(false);
-  btnNext.SetText(Text(7));
+  btnNext.SetText(Text(txInstall));
 }
 
 void TFormMain::SetupStep(int step) { pbProgress.SetPosition(step); }
@@ -454,7 +450,7 @@ void TFormMain::SetupDone() {
   cbAutorun.SetEnabled(true);
   cbAutorun.SetChecked(true);
   btnCancel.SetEnabled(false);
-  btnNext.SetText(Text(8));
+  btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
 }
 
@@ -488,9 +484,9 @@ void TFormMain::SetupFailed() {
   btnNext.SetEnabled(false);
   cbAutorun.SetEnabled(false);
   cbAutorun.SetChecked(false);
-  lbFinishTitle.SetText(Text(50));
+  lbFinishTitle.SetText(Text(txInstallationFailed));
   btnCancel.SetEnabled(false);
-  btnNext.SetText(Text(8));
+  btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
 }
 

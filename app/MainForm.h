@@ -2,6 +2,7 @@
 // The setup wizard's window: welcome, folder options, audio format, progress and finish.
 
 #include "controls/Form.h"
+#include "TextIds.h"
 #include "WizardEnvironment.h"
 
 #include <cstdint>
@@ -100,9 +101,10 @@ private:
   void StartInstallation();
   void FinishActions();
   void ShowPage(int index) { PageControl1.SetActivePageIndex(index); }
-  std::wstring Text(std::uint8_t id) const;
-  std::wstring FormattedText(std::uint8_t id) const;
-  int ShowMessage(std::uint8_t textId, UINT type);
+  std::wstring Text(TTextId id) const;
+  // The text with the product's name in every "%s".
+  std::wstring FormattedText(TTextId id) const;
+  int ShowMessage(TTextId textId, UINT type);
 
   void SetupStarted();
   void SetupStep(int step);

@@ -71,7 +71,7 @@ void TScriptedEnvironment::Answer(int button, std::function<void()> action) {
   FAnswers.emplace_back(button, std::move(action));
 }
 
-std::wstring LangText(std::uint8_t id) { return LanguageManager->GetText(id); }
+std::wstring LangText(TTextId id) { return LanguageManager->GetText(id); }
 
 namespace SettingsKey {
 

@@ -38,7 +38,7 @@ private:
 };
 
 // The text of an ID in the wizard's current language.
-std::wstring LangText(std::uint8_t id);
+std::wstring LangText(TTextId id);
 
 // The recorder's settings key (HKCU "Software\microsoft\rezezu").
 namespace SettingsKey {

@@ -39,19 +39,19 @@ std::string Expand(const std::string& path, const std::string& scratch) {
 
 TEST_F(WizardTest, FolderValidation) {
   const TValidationCase cases[] = {
-      {"empty program folder", "", "~\\rec", "~\\off", 49, {"~\\rec", "~\\off"}, {}},
-      {"program folder's parent missing", "~\\none\\prog", "~\\rec", "~\\off", 49, {}, {"~\\none"}},
-      {"record folder's parent missing", "~\\prog", "~\\none\\rec", "~\\off", 49, {"~\\prog", "~\\off"}, {"~\\none"}},
+      {"empty program folder", "", "~\\rec", "~\\off", txInvalidPath, {"~\\rec", "~\\off"}, {}},
+      {"program folder's parent missing", "~\\none\\prog", "~\\rec", "~\\off", txInvalidPath, {}, {"~\\none"}},
+      {"record folder's parent missing", "~\\prog", "~\\none\\rec", "~\\off", txInvalidPath, {"~\\prog", "~\\off"}, {"~\\none"}},
       // Equal record folders are compared once both exist and passed the write test.
-      {"equal record folders", "~\\prog", "~\\same", "~\\same", 45, {"~\\prog", "~\\same"}, {}, {"~\\same"}},
-      {"equal record folders, program folder bad", "", "~\\same", "~\\same", 49, {"~\\same"}, {}, {"~\\same"}},
+      {"equal record folders", "~\\prog", "~\\same", "~\\same", txRecordFoldersMustDiffer, {"~\\prog", "~\\same"}, {}, {"~\\same"}},
+      {"equal record folders, program folder bad", "", "~\\same", "~\\same", txInvalidPath, {"~\\same"}, {}, {"~\\same"}},
       // A record folder created by this validation is untested, so an equal offline folder,
       // which now exists, counts as failing its earlier write test.
-      {"equal record folders, both missing", "~\\prog", "~\\same", "~\\same", 49, {"~\\same"}, {}},
+      {"equal record folders, both missing", "~\\prog", "~\\same", "~\\same", txInvalidPath, {"~\\same"}, {}},
       {"letter case differs", "~\\prog", "~\\Rec", "~\\rec", 0, {"~\\rec"}, {}, {"~\\rec"}},
       {"trailing backslash differs", "~\\prog", "~\\rec", "~\\rec\\", 0, {"~\\rec"}, {}, {"~\\rec"}},
       {"missing folders are created", "~\\prog", "~\\rec", "~\\off", 0, {"~\\prog", "~\\rec", "~\\off"}, {}},
-      {"record folder not writable", "~\\prog", "~\\locked", "~\\off", 49, {"~\\prog", "~\\off"}, {}, {}, true},
+      {"record folder not writable", "~\\prog", "~\\locked", "~\\off", txInvalidPath, {"~\\prog", "~\\off"}, {}, {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,7 +66,7 @@ TEST_F(WizardTest, FolderValidation) {
     form->btnNext.Click();
     if (c.textId) {
       ASSERT_EQ(env.boxes.size(), 1u);
-      EXPECT_EQ(env.boxes[0].text, LangText(c.textId));
+      EXPECT_EQ(env.boxes[0].text, LangText(TTextId(c.textId)));
       EXPECT_EQ(env.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
       EXPECT_EQ(form->PageState(), 1);
       EXPECT_EQ(VisiblePage(), 1);
@@ -224,7 +224,7 @@ TEST_F(WizardTest, CancelledBrowseWithEqualEditsStillComplains) {
   env.Answer(IDOK);
   form->btnBrowserOfflineRecordFolder.Click();
   ASSERT_EQ(env.boxes.size(), 1u);
-  EXPECT_EQ(env.boxes[0].text, LangText(45));
+  EXPECT_EQ(env.boxes[0].text, LangText(txRecordFoldersMustDiffer));
   EXPECT_EQ(form->edtOptions1OfflineRecordFolder.Text(), L"C:\\same ");
 }
 

@@ -23,12 +23,12 @@ TEST_F(WizardTest, CaptionAndTextsComeFromTheEnglishLanguageFile) {
   Open();
   EXPECT_EQ(form->Caption(), L"Install Quorvel Palvo Recorder V4.5.0.0");
   EXPECT_EQ(form->lbWelcomeTitle.Text(), L"Welcome to the Quorvel Palvo Recorder Setup Wizard ");
-  EXPECT_EQ(form->lbWelcomeDetail.Text(), FormatWide(LangText(3), {Product, Product}));
+  EXPECT_EQ(form->lbWelcomeDetail.Text(), FormatWide(LangText(txWelcomeDetail), {Product, Product}));
   EXPECT_EQ(form->btnPrev.Text(), L"Previous");
   EXPECT_EQ(form->btnNext.Text(), L"Next");
   EXPECT_EQ(form->btnCancel.Text(), L"Exit");
   EXPECT_EQ(form->lbMp3Birate.Text(), L"Mp3 Birate");
-  EXPECT_EQ(form->lbOggTips.Text(), LangText(24));
+  EXPECT_EQ(form->lbOggTips.Text(), LangText(txMp3Tips));
   EXPECT_EQ(form->tsFormatWma.Text(), L"Wma Format");
   EXPECT_EQ(form->lbProgressTitle.Text(), L"Install Quorvel Palvo Recorder Now");
   EXPECT_EQ(form->lbFinishTitle.Text(), L"Completing the Quorvel Palvo Recorder Setup Wizard");
@@ -45,9 +45,9 @@ TEST_F(WizardTest, OnlySimplifiedChineseChangesTheLanguage) {
     SetEnvironmentVariableA("U3_ENV_LANGUAGE", c.languageId);
     Open();
     LanguageManager->SelectLanguage("en");
-    const std::wstring english = LangText(5);
+    const std::wstring english = LangText(txNext);
     LanguageManager->SelectLanguage(c.chinese ? "cz" : "en");
-    EXPECT_EQ(form->btnNext.Text(), LangText(5)) << c.languageId;
+    EXPECT_EQ(form->btnNext.Text(), LangText(txNext)) << c.languageId;
     EXPECT_EQ(form->btnNext.Text() != english, c.chinese) << c.languageId;
     // The caption is built from fixed parts in every language.
     EXPECT_EQ(form->Caption(), L"Install Quorvel Palvo Recorder V4.5.0.0") << c.languageId;
@@ -106,7 +106,7 @@ TEST_F(WizardTest, NextAndPreviousMoveThroughTheOptionPages) {
   env.Answer(IDOK);
   form->btnNext.Click();
   ASSERT_EQ(env.boxes.size(), 1u);
-  EXPECT_EQ(env.boxes[0].text, LangText(49));
+  EXPECT_EQ(env.boxes[0].text, LangText(txInvalidPath));
   EXPECT_EQ(form->PageState(), 1);
   EXPECT_EQ(VisiblePage(), 1);
 }

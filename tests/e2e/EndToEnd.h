@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LanguageTexts.h"
+#include "TextIds.h"
 #include "WindowDriver.h"
 
 extern const std::wstring kProduct;
@@ -60,16 +61,16 @@ public:
   bool StartOnFolderPage();
   bool StartOnAudioPage();
 
-  HWND Button(int textId) const;
+  HWND Button(TTextId textId) const;
   bool Shows(const std::wstring& text) const;
-  bool ShowsText(int id) const;
-  bool ShowsFormatted(int id) const;
+  bool ShowsText(TTextId id) const;
+  bool ShowsFormatted(TTextId id) const;
   bool Enabled(HWND control) const;
 
   // Clicks a button by its caption's text ID, once it is enabled.
-  void Press(int textId);
+  void Press(TTextId textId);
   // Waits for a page, named by the text ID of a label that only that page shows.
-  bool WaitForPage(int titleId, bool formatted = false);
+  bool WaitForPage(TTextId titleId, bool formatted = false);
 
   std::vector<WindowInfo> Edits() const;
   void Screenshot(const std::wstring& name, DWORD settleMilliseconds = 300);

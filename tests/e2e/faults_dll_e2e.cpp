@@ -65,7 +65,7 @@ TEST_F(PlantedLibraries, SetupFromDownloadsLoadsNoneOfThem) {
   options.setup = setup;
   Wizard wizard(L"en");
   InstallThroughWizard(wizard, L"");
-  wizard.Press(8);
+  wizard.Press(txFinish);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 
   EXPECT_FALSE(FileExists(log)) << "a planted library was loaded:\n" << ReadFile(log);

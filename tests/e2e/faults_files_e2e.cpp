@@ -61,16 +61,16 @@ protected:
     auto edits = wizard.Edits();
     EXPECT_EQ(edits.size(), 3u);
     if (!edits.empty() && edits[0].text != folder_) WindowDriver::SetText(edits[0].handle, folder_);
-    wizard.Press(5);
-    EXPECT_TRUE(wizard.WaitForPage(17));
-    wizard.Press(7);
-    EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.ShowsFormatted(43) || wizard.ShowsText(50); }, 60s))
+    wizard.Press(txNext);
+    EXPECT_TRUE(wizard.WaitForPage(txAudioTitle));
+    wizard.Press(txInstall);
+    EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.ShowsFormatted(txFinishTitle) || wizard.ShowsText(txInstallationFailed); }, 60s))
         << "neither the finish nor the failure page";
     // Finish is enabled last, once the page shows what it keeps.
-    EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.Enabled(wizard.Button(8)); }, 20s));
-    const bool finished = wizard.ShowsFormatted(43), failed = wizard.ShowsText(50);
-    EXPECT_TRUE(wizard.ShowsText(44)) << "the details stay on the page after success and failure";
-    wizard.Press(8);
+    EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.Enabled(wizard.Button(txFinish)); }, 20s));
+    const bool finished = wizard.ShowsFormatted(txFinishTitle), failed = wizard.ShowsText(txInstallationFailed);
+    EXPECT_TRUE(wizard.ShowsText(txFinishDetail)) << "the details stay on the page after success and failure";
+    wizard.Press(txFinish);
     EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
     return finished && !failed;
   }

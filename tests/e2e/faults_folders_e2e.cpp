@@ -84,27 +84,27 @@ TEST_P(ProgramFolderFaults, KeepsWhatIsThere) {
   std::vector<std::wstring> entries;
   for (const auto& edit : edits) entries.push_back(WindowDriver::Text(edit.handle));
   ASSERT_EQ(entries[0], folder);
-  wizard.Press(5);
+  wizard.Press(txNext);
 
   if (c.rejected) {
-    EXPECT_EQ(wizard.Answer(IDOK), wizard.texts.Text(49));
-    EXPECT_TRUE(wizard.ShowsText(9)) << "the folder page stays";
+    EXPECT_EQ(wizard.Answer(IDOK), wizard.texts.Text(txInvalidPath));
+    EXPECT_TRUE(wizard.ShowsText(txFolderTitle)) << "the folder page stays";
     for (size_t i = 0; i < edits.size(); ++i)
       EXPECT_EQ(WindowDriver::Text(edits[i].handle), entries[i]) << "the entries stay as they were";
-    EXPECT_FALSE(wizard.ShowsText(17));
+    EXPECT_FALSE(wizard.ShowsText(txAudioTitle));
     if (!folder.empty()) {
       EXPECT_FALSE(Exists(folder)) << "no folder was created";
     }
     if (c.neverCreated) {
       EXPECT_FALSE(Exists(c.neverCreated));
     }
-    wizard.Press(6);
+    wizard.Press(txExit);
   } else {
-    ASSERT_TRUE(wizard.WaitForPage(17)) << "an existing program folder passes the page";
-    wizard.Press(7);
-    ASSERT_TRUE(wizard.WaitForPage(50)) << "the failure title on the finish page";
+    ASSERT_TRUE(wizard.WaitForPage(txAudioTitle)) << "an existing program folder passes the page";
+    wizard.Press(txInstall);
+    ASSERT_TRUE(wizard.WaitForPage(txInstallationFailed)) << "the failure title on the finish page";
     EXPECT_EQ(wizard.driver.FindMessageBox(), nullptr);
-    wizard.Press(8);
+    wizard.Press(txFinish);
     for (const wchar_t* file : kPayloadFiles)
       EXPECT_FALSE(Exists(folder + L"\\" + file)) << Narrow(file);
   }
@@ -177,16 +177,16 @@ TEST_P(ShellFolderFaults, InstallsWithoutThatLink) {
   if (c.removedValue) {
     ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, kShellFoldersKey, c.removedValue), ERROR_SUCCESS);
   }
-  wizard.Press(7);
-  ASSERT_TRUE(wizard.WaitForPage(43, true)) << "the installation succeeds";
-  EXPECT_FALSE(wizard.ShowsText(50));
+  wizard.Press(txInstall);
+  ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true)) << "the installation succeeds";
+  EXPECT_FALSE(wizard.ShowsText(txInstallationFailed));
   if (c.removedValue) {
     ASSERT_TRUE(ShellFolder(c.removedValue).empty()) << "the value is still missing";
   }
-  HWND quickLaunchBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(52));
+  HWND quickLaunchBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txCreateQuickLaunchShortcut));
   ASSERT_NE(quickLaunchBox, nullptr);
   EXPECT_EQ(SendMessageW(quickLaunchBox, BM_GETCHECK, 0, 0), BST_CHECKED) << "the Quick Launch box is ticked";
-  wizard.Press(8);
+  wizard.Press(txFinish);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0) << "Finish closes the window; no box reports anything";
 
   ExpectInstalledFiles();
@@ -237,13 +237,13 @@ TEST_F(FolderFaults, CloseBoxWaitsForInstallation) {
   ASSERT_TRUE(wizard.StartOnAudioPage());
   HWND progressBar = ControlOfClass(wizard.window, L"msctls_progress32");
   ASSERT_NE(progressBar, nullptr);
-  wizard.Press(7);
+  wizard.Press(txInstall);
 
   LRESULT position = -1;
   auto held = HoldInstallation(wizard, progressBar, position);
   ASSERT_FALSE(held.empty()) << "the installation passed before it could be held";
   std::printf("held at step %d\n", static_cast<int>(position));
-  const bool midway = IsWindowVisible(progressBar) && wizard.ShowsFormatted(41);
+  const bool midway = IsWindowVisible(progressBar) && wizard.ShowsFormatted(txProgressTitle);
 
   // The close box sends SC_CLOSE, which becomes WM_CLOSE; both are refused while the worker runs.
   DWORD_PTR result = 0;
@@ -255,8 +255,8 @@ TEST_F(FolderFaults, CloseBoxWaitsForInstallation) {
   WindowDriver::Resume(held);
   ASSERT_TRUE(midway) << "the close did not land while the progress page showed";
 
-  ASSERT_TRUE(wizard.WaitForPage(43, true)) << "the installation runs to its end";
-  EXPECT_FALSE(wizard.ShowsText(50));
+  ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true)) << "the installation runs to its end";
+  EXPECT_FALSE(wizard.ShowsText(txInstallationFailed));
   EXPECT_TRUE(IsWindow(wizard.window)) << "the window stays until the user leaves";
   ExpectInstalledFiles();
   ExpectProgramGroup();

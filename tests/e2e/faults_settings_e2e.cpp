@@ -176,14 +176,14 @@ const AudioPage kFallbackAudioPage = {false, false, false, -1, L"16KBit/s", L"16
 const AudioPage kDefaultAudioPage = {false, false, false, 0, L"96KBit/s", L"128KBit/s", L"7", L"3"};
 
 void ExpectAudioPage(const Wizard& wizard, const AudioPage& expected) {
-  HWND convert = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(18));
-  HWND removeWav = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(19));
-  HWND separate = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(20));
-  HWND format = ListBeside(wizard.window, wizard.texts.Text(18), 4);
-  HWND mp3 = ListBeside(wizard.window, wizard.texts.Text(22), 2);
-  HWND wma = ListBeside(wizard.window, wizard.texts.Text(35), 2);
-  HWND ogg = ListBeside(wizard.window, wizard.texts.Text(27), 2);
-  HWND flac = ListBeside(wizard.window, wizard.texts.Text(40), 2);
+  HWND convert = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txCompressTo));
+  HWND removeWav = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txRemoveWav));
+  HWND separate = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txSeparateChannels));
+  HWND format = ListBeside(wizard.window, wizard.texts.Text(txCompressTo), 4);
+  HWND mp3 = ListBeside(wizard.window, wizard.texts.Text(txMp3SampleRate), 2);
+  HWND wma = ListBeside(wizard.window, wizard.texts.Text(txWmaSampleRate), 2);
+  HWND ogg = ListBeside(wizard.window, wizard.texts.Text(txOggSampleRate), 2);
+  HWND flac = ListBeside(wizard.window, wizard.texts.Text(txFlacSampleRate), 2);
   for (HWND control : {convert, removeWav, separate, format, mp3, wma, ogg, flac}) ASSERT_NE(control, nullptr);
 
   auto checked = [](HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; };
@@ -209,30 +209,30 @@ protected:
   // (it never shows stored folders) and the audio page shows `audio`.
   void WalkToAudioPage(Wizard& wizard, const AudioPage& audio) {
     ASSERT_TRUE(wizard.Start());
-    EXPECT_TRUE(wizard.ShowsFormatted(2)) << "the welcome page, in English";
-    wizard.Press(5);
-    ASSERT_TRUE(wizard.WaitForPage(9));
+    EXPECT_TRUE(wizard.ShowsFormatted(txWelcomeTitle)) << "the welcome page, in English";
+    wizard.Press(txNext);
+    ASSERT_TRUE(wizard.WaitForPage(txFolderTitle));
     auto edits = wizard.Edits();
     ASSERT_EQ(edits.size(), 3u);
     EXPECT_EQ(edits[0].text, ProgramFolder());
     EXPECT_EQ(edits[1].text, DefaultRecordFolder());
     EXPECT_EQ(edits[2].text, DefaultOfflineRecordFolder());
-    wizard.Press(5);
-    ASSERT_TRUE(wizard.WaitForPage(17));
+    wizard.Press(txNext);
+    ASSERT_TRUE(wizard.WaitForPage(txAudioTitle));
     ExpectAudioPage(wizard, audio);
   }
 
   // Leaves the wizard with Exit on the page it shows.
   static void Leave(Wizard& wizard) {
-    wizard.Press(6);
+    wizard.Press(txExit);
     EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
   }
 
   // Installs from the audio page and leaves with Finish.
   void InstallAndFinish(Wizard& wizard) {
-    wizard.Press(7);
-    ASSERT_TRUE(wizard.WaitForPage(43, true)) << "the finish page";
-    wizard.Press(8);
+    wizard.Press(txInstall);
+    ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true)) << "the finish page";
+    wizard.Press(txFinish);
     EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
     ExpectInstalledFiles();
   }
@@ -422,11 +422,11 @@ TEST_P(LanguageVariable, ChoosesTheWindowsLanguage) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"U3_ENV_LANGUAGE", c.value.c_str()));
   Wizard wizard(c.language);
   ASSERT_TRUE(wizard.Start());
-  EXPECT_TRUE(wizard.ShowsFormatted(2));
-  EXPECT_TRUE(wizard.Enabled(wizard.Button(5)));
-  EXPECT_FALSE(wizard.Shows(otherTexts.Formatted(2, kProduct)));
-  EXPECT_EQ(WindowDriver::FindChild(wizard.window, L"Button", otherTexts.Text(5)), nullptr);
-  wizard.Press(6);
+  EXPECT_TRUE(wizard.ShowsFormatted(txWelcomeTitle));
+  EXPECT_TRUE(wizard.Enabled(wizard.Button(txNext)));
+  EXPECT_FALSE(wizard.Shows(otherTexts.Formatted(txWelcomeTitle, kProduct)));
+  EXPECT_EQ(WindowDriver::FindChild(wizard.window, L"Button", otherTexts.Text(txNext)), nullptr);
+  wizard.Press(txExit);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 }
 

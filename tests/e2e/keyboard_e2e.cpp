@@ -79,10 +79,10 @@ protected:
 TEST_F(KeyboardOnly, WalksEveryPageWithKeysAlone) {
   ASSERT_TRUE(wizard.Start());
   SetForegroundWindow(wizard.window);
-  ASSERT_TRUE(FocusReaches(wizard.Button(5))) << "the focus starts on Next";
+  ASSERT_TRUE(FocusReaches(wizard.Button(txNext))) << "the focus starts on Next";
 
   Key(VK_RETURN);
-  ASSERT_TRUE(wizard.WaitForPage(9)) << "Enter presses Next";
+  ASSERT_TRUE(wizard.WaitForPage(txFolderTitle)) << "Enter presses Next";
 
   // An empty program folder: Enter in the edit presses Next, the message box says why,
   // and the focus is back in the edit once the box is answered.
@@ -95,7 +95,7 @@ TEST_F(KeyboardOnly, WalksEveryPageWithKeysAlone) {
   Key(VK_RETURN);
   HWND box = wizard.driver.WaitForMessageBox(10s);
   ASSERT_TRUE(box);
-  EXPECT_EQ(WindowDriver::MessageBoxText(box), wizard.texts.Text(49));
+  EXPECT_EQ(WindowDriver::MessageBoxText(box), wizard.texts.Text(txInvalidPath));
   SetForegroundWindow(box);
   Key(VK_RETURN);
   ASSERT_TRUE(WindowDriver::WaitUntil([&] { return !IsWindow(box); }, 10s));
@@ -103,11 +103,11 @@ TEST_F(KeyboardOnly, WalksEveryPageWithKeysAlone) {
   TypeText(folder);
   ASSERT_TRUE(WindowDriver::WaitUntil([&] { return WindowDriver::Text(programFolder) == folder; }, 10s));
   Key(VK_RETURN);
-  ASSERT_TRUE(wizard.WaitForPage(17));
+  ASSERT_TRUE(wizard.WaitForPage(txAudioTitle));
   EXPECT_TRUE(FocusOnAControl()) << "the edit went away with its page; the focus moved on";
 
   // Shift+Tab goes back where Tab came from.
-  HWND install = wizard.Button(7);
+  HWND install = wizard.Button(txInstall);
   ASSERT_TRUE(TabTo(install));
   Key(VK_TAB);
   HWND afterInstall = FocusOf(wizard.window);
@@ -116,11 +116,11 @@ TEST_F(KeyboardOnly, WalksEveryPageWithKeysAlone) {
   EXPECT_EQ(FocusOf(wizard.window), install) << "Shift+Tab";
 
   Key(VK_SPACE);
-  ASSERT_TRUE(wizard.WaitForPage(43, true)) << "Space presses Install";
+  ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true)) << "Space presses Install";
   EXPECT_TRUE(FocusOnAControl()) << "Install was disabled while it had the focus; the focus moved on";
 
   // Space ticks off the desktop shortcut; Enter on the check box presses Finish.
-  HWND desktop = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(51));
+  HWND desktop = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txCreateDesktopShortcut));
   ASSERT_TRUE(TabTo(desktop));
   ASSERT_EQ(SendMessageW(desktop, BM_GETCHECK, 0, 0), BST_CHECKED);
   Key(VK_SPACE);

@@ -16,11 +16,11 @@ namespace {
 TEST_F(EndToEnd, InstallsInEnglishOnWindows7) {
   Wizard wizard(L"en");
   InstallThroughWizard(wizard, L"en-");
-  EXPECT_TRUE(wizard.ShowsText(44));
-  EXPECT_TRUE(wizard.ShowsText(51));
-  EXPECT_TRUE(wizard.ShowsText(52));
-  EXPECT_FALSE(wizard.ShowsFormatted(53)) << "the Run box is hidden on Windows 7";
-  wizard.Press(8);
+  EXPECT_TRUE(wizard.ShowsText(txFinishDetail));
+  EXPECT_TRUE(wizard.ShowsText(txCreateDesktopShortcut));
+  EXPECT_TRUE(wizard.ShowsText(txCreateQuickLaunchShortcut));
+  EXPECT_FALSE(wizard.ShowsFormatted(txRunProduct)) << "the Run box is hidden on Windows 7";
+  wizard.Press(txFinish);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 
   ExpectInstalledFiles();
@@ -66,8 +66,8 @@ TEST_F(EndToEnd, SpeaksChineseWithLanguageVariable) {
   Wizard wizard(L"cz");
   SetEnvironmentVariableW(L"U3_ENV_LANGUAGE", L"2052");
   InstallThroughWizard(wizard, L"cz-");
-  EXPECT_TRUE(wizard.ShowsFormatted(44));
-  wizard.Press(8);
+  EXPECT_TRUE(wizard.ShowsFormatted(txFinishDetail));
+  wizard.Press(txFinish);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
   ExpectInstalledFiles();
   ExpectComServerRegistered();
@@ -80,17 +80,17 @@ TEST_F(EndToEnd, WaitsForRunningRecorder) {
 
   Wizard wizard(L"en");
   ASSERT_TRUE(wizard.StartOnAudioPage());
-  wizard.Press(7);
-  EXPECT_EQ(wizard.Answer(IDRETRY), wizard.texts.Text(54));
-  EXPECT_EQ(wizard.Answer(IDCANCEL), wizard.texts.Text(54)) << "Retry asks again while the recorder runs";
-  EXPECT_TRUE(wizard.ShowsText(17)) << "Cancel stays on the audio page";
-  EXPECT_TRUE(wizard.Enabled(wizard.Button(7)));
+  wizard.Press(txInstall);
+  EXPECT_EQ(wizard.Answer(IDRETRY), wizard.texts.Text(txRecorderRunning));
+  EXPECT_EQ(wizard.Answer(IDCANCEL), wizard.texts.Text(txRecorderRunning)) << "Retry asks again while the recorder runs";
+  EXPECT_TRUE(wizard.ShowsText(txAudioTitle)) << "Cancel stays on the audio page";
+  EXPECT_TRUE(wizard.Enabled(wizard.Button(txInstall)));
   EXPECT_FALSE(FileExists(ProgramFolder() + L"\\accpal.dll")) << "nothing was installed";
 
   recorder.Terminate();
-  wizard.Press(7);
-  ASSERT_TRUE(wizard.WaitForPage(43, true));
-  wizard.Press(8);
+  wizard.Press(txInstall);
+  ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true));
+  wizard.Press(txFinish);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 }
 
@@ -104,10 +104,10 @@ TEST_F(EndToEnd, FailedInstallationStoresNoChoice) {
 
   Wizard wizard(L"en");
   ASSERT_TRUE(wizard.StartOnAudioPage());
-  wizard.Press(7);
-  ASSERT_TRUE(wizard.WaitForPage(50));
-  EXPECT_TRUE(wizard.Enabled(wizard.Button(8)));
-  wizard.Press(8);
+  wizard.Press(txInstall);
+  ASSERT_TRUE(wizard.WaitForPage(txInstallationFailed));
+  EXPECT_TRUE(wizard.Enabled(wizard.Button(txFinish)));
+  wizard.Press(txFinish);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
   CloseHandle(held);
 
@@ -155,30 +155,30 @@ TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
 
   Wizard wizard(L"en");
   ASSERT_TRUE(wizard.StartOnFolderPage());
-  EXPECT_FALSE(wizard.ShowsText(55)) << "below Windows 6 the record folders can be changed";
+  EXPECT_FALSE(wizard.ShowsText(txWin7RecordFolderTip)) << "below Windows 6 the record folders can be changed";
   auto edits = wizard.Edits();
   ASSERT_EQ(edits.size(), 3u);
   EXPECT_TRUE(edits[1].enabled);
 
   std::vector<WindowInfo> browseButtons;
   for (const auto& button : WindowDriver::VisibleChildren(wizard.window, L"Button"))
-    if (button.text == wizard.texts.Text(15)) browseButtons.push_back(button);
+    if (button.text == wizard.texts.Text(txBrowseRecordFolder)) browseButtons.push_back(button);
   ASSERT_EQ(browseButtons.size(), 3u);
   WindowDriver::Click(browseButtons[1].handle);
   HWND dialog = wizard.driver.WaitForMessageBox(20s);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_NE(WindowDriver::FindChild(dialog, L"Static", wizard.texts.Text(46)), nullptr) << "the dialog's title";
+  EXPECT_NE(WindowDriver::FindChild(dialog, L"Static", wizard.texts.Text(txSelectPath)), nullptr) << "the dialog's title";
   ASSERT_TRUE(PickFolderInDialog(dialog, L"Recordings"));
   ASSERT_TRUE(WindowDriver::WaitUntil([&] { return WindowDriver::Text(edits[1].handle) == L"C:\\Recordings"; }, 20s));
 
-  wizard.Press(5);
-  ASSERT_TRUE(wizard.WaitForPage(17));
-  wizard.Press(7);
-  ASSERT_TRUE(wizard.WaitForPage(43, true));
-  HWND runBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Formatted(53, kProduct));
+  wizard.Press(txNext);
+  ASSERT_TRUE(wizard.WaitForPage(txAudioTitle));
+  wizard.Press(txInstall);
+  ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true));
+  HWND runBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Formatted(txRunProduct, kProduct));
   ASSERT_NE(runBox, nullptr) << "the Run box shows below Windows 6";
   EXPECT_EQ(SendMessageW(runBox, BM_GETCHECK, 0, 0), BST_CHECKED);
-  wizard.Press(8);
+  wizard.Press(txFinish);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 
   EXPECT_EQ(SettingText(L"recordpath"), L"C:\\Recordings");
@@ -198,7 +198,7 @@ namespace {
 TEST_F(EndToEnd, UninstallerRemovesWhatTheSetupInstalled) {
   Wizard wizard(L"en");
   InstallThroughWizard(wizard, L"");
-  wizard.Press(8);
+  wizard.Press(txFinish);
   ASSERT_EQ(wizard.driver.WaitForExit(30s), 0);
   const std::wstring group = ShellFolder(L"Programs") + L"\\" + kProduct;
   const std::wstring desktopLink = ShellFolder(L"Desktop") + L"\\Quorvel Palvo Recorder.lnk";

@@ -1,13 +1,16 @@
 // mklang: writes a language file from its text table.
 //
-// Usage: mklang TEXTS.txt OUTPUT
+// Usage: mklang TEXTS.txt OUTPUT [--header TEXTIDS.h] [--same-names-as OTHER.txt]
 //
 // Text table (UTF-8), one entry a line; empty lines and lines starting with '#' are skipped:
-//   code<TAB>en            language code written into the header (at most 7 characters)
-//   <id><TAB>"text"        the text lies between the first and the last '"' of the line,
-//                          so inner double quotes and trailing blanks are kept
-//   <id><TAB>-2 | -3       the ID has no text
-// IDs run from 0 without gaps.
+//   code<TAB>en                  language code written into the header (at most 7 characters)
+//   <id><TAB><name><TAB>"text"   the text lies between the first and the last '"' of the line,
+//                                so inner double quotes and trailing blanks are kept
+//   <id><TAB><name><TAB>-2 | -3  the ID has no text
+// IDs run from 0 without gaps; <name> is the text's name in the code.
+//
+// --header writes the C++ enumeration of the names (TTextId, "tx" + name = ID);
+// --same-names-as fails unless the other table names every ID alike.
 //
 // Language file, little-endian:
 //   0  "PALG"
@@ -15,6 +18,7 @@
 //   12 total size, 16 highest ID, 20 table offset (28), 24 strings offset
 //   28 offset table: one signed entry per ID, the text's offset in the string area or -2/-3
 //   then the string area: each distinct text once, in ID order of first use, NUL-terminated.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +33,7 @@ constexpr std::uint32_t kHeaderSize = 28;
 constexpr std::size_t kCodeField = 7;
 
 struct Entry {
+  std::string name;
   bool hasText = false;
   std::int32_t marker = -3;  // -2 or -3 when there is no text
   std::string text;
@@ -37,6 +42,13 @@ struct Entry {
 bool Fail(const std::string& message) {
   std::cerr << "mklang: " << message << "\n";
   return false;
+}
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
 }
 
 bool ParseTable(std::istream& in, std::string& code, std::vector<Entry>& entries) {
@@ -50,7 +62,7 @@ bool ParseTable(std::istream& in, std::string& code, std::vector<Entry>& entries
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos) return Fail(where + "no tab");
     const std::string key = line.substr(0, tab);
-    const std::string value = line.substr(tab + 1);
+    std::string value = line.substr(tab + 1);
     if (key == "code") {
       if (value.size() > kCodeField) return Fail(where + "code too long");
       code = value;
@@ -60,6 +72,11 @@ bool ParseTable(std::istream& in, std::string& code, std::vector<Entry>& entries
       return Fail(where + "bad ID");
     if (std::stoul(key) != entries.size()) return Fail(where + "IDs must run from 0 without gaps");
     Entry entry;
+    const std::size_t nameEnd = value.find('\t');
+    if (nameEnd == std::string::npos) return Fail(where + "no name");
+    entry.name = value.substr(0, nameEnd);
+    value = value.substr(nameEnd + 1);
+    if (!IsIdentifier(entry.name)) return Fail(where + "the name must be an identifier");
     if (value == "-2" || value == "-3") {
       entry.marker = std::stoi(value);
     } else {
@@ -114,30 +131,61 @@ std::string BuildFile(const std::string& code, const std::vector<Entry>& entries
   return file + strings;
 }
 
+std::string BuildHeader(const std::vector<Entry>& entries) {
+  std::string header =
+      "#pragma once\n"
+      "// The names of the language files' texts, written by mklang from the text tables.\n"
+      "#include <cstdint>\n\n"
+      "enum TTextId : std::uint8_t {\n";
+  for (std::size_t id = 0; id < entries.size(); ++id)
+    header += "  tx" + entries[id].name + " = " + std::to_string(id) + ",\n";
+  return header + "};\n";
+}
+
+bool ReadTable(const std::string& path, std::string& code, std::vector<Entry>& entries) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail("cannot read " + path);
+  return ParseTable(in, code, entries);
+}
+
+bool WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (out) return true;
+  std::remove(path.c_str());
+  return Fail("cannot write " + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: mklang TEXTS.txt OUTPUT\n";
-    return 2;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string header, other;
+  for (std::size_t i = 2; i + 1 < arguments.size(); i += 2) {
+    if (arguments[i] == "--header") header = arguments[i + 1];
+    else if (arguments[i] == "--same-names-as") other = arguments[i + 1];
+    else arguments.clear();
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    Fail(std::string("cannot read ") + argv[1]);
-    return 1;
+  if (arguments.size() < 2 || arguments.size() % 2 != 0) {
+    std::cerr << "usage: mklang TEXTS.txt OUTPUT [--header TEXTIDS.h] [--same-names-as OTHER.txt]\n";
+    return 2;
   }
   std::string code = "en";
   std::vector<Entry> entries;
-  if (!ParseTable(in, code, entries)) return 1;
-
-  const std::string file = BuildFile(code, entries);
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  out.close();
-  if (!out) {
-    std::remove(argv[2]);
-    Fail(std::string("cannot write ") + argv[2]);
-    return 1;
+  if (!ReadTable(arguments[0], code, entries)) return 1;
+  if (!other.empty()) {
+    std::string otherCode;
+    std::vector<Entry> otherEntries;
+    if (!ReadTable(other, otherCode, otherEntries)) return 1;
+    bool same = otherEntries.size() == entries.size();
+    for (std::size_t id = 0; same && id < entries.size(); ++id) same = otherEntries[id].name == entries[id].name;
+    if (!same) {
+      Fail(arguments[0] + " and " + other + " name their texts differently");
+      return 1;
+    }
   }
-  return 0;
+  if (!header.empty() && !WriteFile(header, BuildHeader(entries))) return 1;
+
+  return WriteFile(arguments[1], BuildFile(code, entries)) ? 0 : 1;
 }
