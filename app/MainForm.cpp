@@ -4,8 +4,11 @@
 #include "FileNames.h"
 #include "FormatWide.h"
 #include "GlobalConfig.h"
+#include "LanguageCodes.h"
+#include "LocaleCode.h"
 #include "PayloadTable.h"
 #include "SetupThread.h"
+#include "ShellLinks.h"
 #include "TUtils.h"
 #include "langText.h"
 
@@ -45,12 +48,6 @@ Text TrimBlanks(const Text& text) {
   return text.substr(first, last - first);
 }
 
-bool DirectoryExists(const std::string& path) {
-  if (path.empty()) return false;
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 TFormMain::TFormMain(TWizardEnvironment& environment) : FEnvironment(environment) {}
@@ -71,13 +68,10 @@ std::wstring TFormMain::FormattedText(TTextId id) const {
   return FormatWide(text, {ProductDisplayName, ProductDisplayName});
 }
 
-int TFormMain::ShowMessage(TTextId textId, UINT type) {
-  return FEnvironment.ShowMessageBox(Handle(), Text(textId), ProductDisplayName, type);
-}
+int TFormMain::ShowMessage(TTextId textId, UINT type) { return ShowMessageBox(Text(textId), type); }
 
-void TFormMain::HandleException(const std::exception& error) {
-  FEnvironment.ShowMessageBox(Handle(), AnsiToWide(error.what()), ProductDisplayName,
-                              MB_OK | MB_ICONERROR);
+int TFormMain::ShowMessageBox(const std::wstring& text, UINT type) {
+  return FEnvironment.ShowMessageBox(Handle(), text, ProductDisplayName, type);
 }
 
 // --- creation ---
@@ -114,10 +108,9 @@ void TFormMain::PrepareControls() {
 void TFormMain::TntFormCreate() {
   ShowPage(pageWelcome);
   // Only Simplified Chinese changes the wizard's language; every other locale gets English.
-  LanguageManager->SelectLanguage(TUtils::GetLocaleLanguageCode() == "cz" ? "cz" : "en");
+  LanguageManager->SelectLanguage(TUtils::GetLocaleLanguageCode() == SimplifiedChineseCode ? SimplifiedChineseCode : EnglishCode);
   ApplyLanguageTexts();
   FPageState = 0;
-  for (int i = 0; i < pgAudioFormat.PageCount(); ++i) pgAudioFormat.Page(i)->TabVisible = false;
   PageControl1Change();
   cbCompressFormatChange();
   InitOptionPages();
@@ -301,7 +294,7 @@ void TFormMain::BrowseFolderInto(TEdit& edit) {
   auto browse = [&] { return TrimBlanks(WideToAnsi(FEnvironment.BrowseFolder(Handle(), title))); };
   std::string path = browse();
   if (path.empty()) return;
-  if (!DirectoryExists(path)) {
+  if (!FolderExists(path)) {
     if (ShowMessage(txCreateMissingPath, MB_OKCANCEL) != IDOK) return;
     if (!TUtils::CreateFolder(path)) return;
   }
@@ -316,21 +309,16 @@ void TFormMain::BrowseFolderInto(TEdit& edit) {
 
 void TFormMain::btnBrowserFolderClick() { BrowseFolderInto(edtOptions1ProgramFolder); }
 
-void TFormMain::btnBrowserRecordFolderClick() {
-  const std::wstring previous = edtOptions1RecordFolder.Text();
-  BrowseFolderInto(edtOptions1RecordFolder);
-  if (TrimBlanks(edtOptions1RecordFolder.Text()) == TrimBlanks(edtOptions1OfflineRecordFolder.Text())) {
-    ShowMessage(txRecordFoldersMustDiffer, MB_OK | MB_ICONERROR);
-    edtOptions1RecordFolder.SetText(previous);
-  }
-}
+void TFormMain::btnBrowserRecordFolderClick() { BrowseRecordFolderInto(edtOptions1RecordFolder); }
 
-void TFormMain::btnBrowserOfflineRecordFolderClick() {
-  const std::wstring previous = edtOptions1OfflineRecordFolder.Text();
-  BrowseFolderInto(edtOptions1OfflineRecordFolder);
+void TFormMain::btnBrowserOfflineRecordFolderClick() { BrowseRecordFolderInto(edtOptions1OfflineRecordFolder); }
+
+void TFormMain::BrowseRecordFolderInto(TEdit& edit) {
+  const std::wstring previous = edit.Text();
+  BrowseFolderInto(edit);
   if (TrimBlanks(edtOptions1RecordFolder.Text()) == TrimBlanks(edtOptions1OfflineRecordFolder.Text())) {
     ShowMessage(txRecordFoldersMustDiffer, MB_OK | MB_ICONERROR);
-    edtOptions1OfflineRecordFolder.SetText(previous);
+    edit.SetText(previous);
   }
 }
 
@@ -343,7 +331,7 @@ bool TFormMain::ValidateFolders() {
   const bool offlineWritable = TUtils::IsFolderWritable(offline);
   // A missing folder is created (one level only); a folder created here is not tested.
   auto bad = [](const std::string& folder, bool testedWritable) {
-    if (DirectoryExists(folder)) return !testedWritable;
+    if (FolderExists(folder)) return !testedWritable;
     return !TUtils::CreateFolder(folder);
   };
   const bool programBad = bad(program, true);

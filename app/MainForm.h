@@ -80,6 +80,8 @@ public:
   void ApplyLanguageTexts();
   void InitOptionPages();
   void BrowseFolderInto(TEdit& edit);
+  // The same for a record folder, which must differ from the other one: else it keeps its text.
+  void BrowseRecordFolderInto(TEdit& edit);
   // The folder validation of Next on the folder page; shows its own error box.
   bool ValidateFolders();
   void StartSetupThread();
@@ -92,7 +94,7 @@ public:
 protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool CloseQuery() override;
-  void HandleException(const std::exception& error) override;
+  int ShowMessageBox(const std::wstring& text, UINT type) override;
 
 private:
   void CreateLayout();

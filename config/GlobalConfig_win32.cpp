@@ -2,6 +2,7 @@
 // program's default record folder, the locale and the language manager.
 #include "GlobalConfig.h"
 
+#include "LocaleCode.h"
 #include "RegistrySettingsKey.h"
 #include "TUtils.h"
 #include "langText.h"

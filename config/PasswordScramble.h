@@ -11,3 +11,8 @@
 inline const std::wstring SettingsPasswordKey = SETTINGS_PASSWORD_KEY;
 // Used by both directions in place of an empty key.
 inline const std::wstring DefaultScrambleKey = DEFAULT_SCRAMBLE_KEY;
+
+namespace TUtils {
+std::wstring ScramblePassword(const std::wstring& password, const std::wstring& key);
+std::wstring UnscramblePassword(const std::wstring& scrambled, const std::wstring& key);
+}  // namespace TUtils

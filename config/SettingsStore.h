@@ -7,6 +7,7 @@
 // integers are REG_DWORD. Reads: a missing value (or no open key) gives the caller's
 // default; a present value of a type that is not accepted gives empty text, false or 0.
 
+#include "ProductNames.h"
 #include "SettingsKey.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include <string>
 
 // The recorder's key, relative to HKEY_CURRENT_USER.
-inline const wchar_t RecorderSettingsKeyPath[] = L"Software\\microsoft\\rezezu\\";
+inline constexpr const wchar_t* RecorderSettingsKeyPath = SettingsKeyPathW;
 
 class TSettingsStore {
 public:

@@ -21,3 +21,10 @@ bool StrToInt(const std::string& text, std::int32_t& value);
 // The language code of the user's locale: the system's default language identifier, or
 // the identifier in U3_ENV_LANGUAGE when that holds one, looked up in the mapping.
 std::string LocaleLanguageCode(const tLanguageSystem& system);
+
+#ifdef _WIN32
+namespace TUtils {
+// LocaleLanguageCode of the running system.
+std::string GetLocaleLanguageCode();
+}  // namespace TUtils
+#endif

@@ -1,5 +1,7 @@
 #include "OwnTexts.h"
 
+#include "LanguageCodes.h"
+
 namespace {
 
 struct TOwnTextRow {
@@ -17,6 +19,6 @@ const TOwnTextRow OwnTextTable[] = {
 
 const wchar_t* OwnText(TOwnText id, const std::string& languageCode) {
   for (const TOwnTextRow& row : OwnTextTable)
-    if (row.id == id) return languageCode == "cz" ? row.chinese : row.english;
+    if (row.id == id) return languageCode == SimplifiedChineseCode ? row.chinese : row.english;
   return L"";
 }

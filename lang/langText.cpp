@@ -1,5 +1,6 @@
 #include "langText.h"
 
+#include "LanguageCodes.h"
 #include "LocaleCode.h"
 
 tLanguageManager* LanguageManager = nullptr;
@@ -77,7 +78,7 @@ tLanguageManager::~tLanguageManager() = default;
 void tLanguageManager::SelectLanguage(const std::string& code) {
   std::string wanted = code;
   if (wanted.empty()) wanted = LocaleLanguageCode(FSystem);
-  if (wanted.empty()) wanted = "en";
+  if (wanted.empty()) wanted = EnglishCode;
   if (FindRowByCode(wanted) == nullptr) return;
   LoadLanguage(wanted);
 }
@@ -116,7 +117,7 @@ void tLanguageManager::LoadFallbackLanguage() {
   const tResourceBytes file = FSystem.FindUserFile("lang_en");
   if (file.Data == nullptr) return;
   FFallback = LangTablesOf(file.Data);
-  const tLangRec* english = FindRowByCode("en");
+  const tLangRec* english = FindRowByCode(EnglishCode);
   FCurrentNumber = english->Number;
   FCurrentPrimaryLanguage = english->PrimaryLanguage;
   FRightToLeft = english->RightToLeft;

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "LangFile.h"
+#include "LanguageCodes.h"
 #include "LanguageSystem.h"
+#include "ProductNames.h"
 
-// The product's display name: caption of every message box, name of the program group,
-// and the argument of every "%s" in the wizard's texts.
-inline const wchar_t ProductDisplayName[] = L"Quorvel Palvo Recorder";
+// The product's display name.
+inline constexpr const wchar_t* ProductDisplayName = ProductNameW;
 
 class tLanguageManager;
 
@@ -73,8 +74,8 @@ private:
   tLangTables FCurrent;   // the current language's file; not loaded before the first load
   tLangTables FFallback;  // "lang_en"; not loaded when that resource is missing
   std::int32_t FCurrentNumber = 0;
-  std::string FCurrentCode = "en";
-  std::string FCurrentCultureName = "en";
+  std::string FCurrentCode = EnglishCode;
+  std::string FCurrentCultureName = EnglishCode;
   std::int32_t FCurrentPrimaryLanguage = 0;
   bool FRightToLeft = false;
   std::unique_ptr<std::vector<std::string>> FTokens;

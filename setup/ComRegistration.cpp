@@ -1,3 +1,5 @@
+#include "ComRegistration.h"
+
 #include "TUtils.h"
 
 namespace {

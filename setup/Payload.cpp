@@ -1,3 +1,5 @@
+#include "Payload.h"
+
 #include "SetupError.h"
 #include "TUtils.h"
 

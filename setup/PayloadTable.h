@@ -10,15 +10,16 @@ enum TPayloadRole {
 };
 
 // One file the setup carries as an RT_RCDATA resource and writes into the program folder.
+// Resource names are looked up without case, so the base name also finds the resource.
 struct TPayloadFile {
-  const char* resourceName;  // as stored (resource names are looked up without case)
+  const char* resourceName;  // as stored
   const char* baseName;      // file name without extension, as written
   const char* extension;     // with its dot
   int step;                  // progress step reported after it, 0 for none of its own
   TPayloadRole role;
 };
 
-// The payload in the order it is written.
+// The payload in the order it is written (generated from payload/PayloadList.cmake).
 extern const TPayloadFile PayloadFiles[];
 extern const std::size_t PayloadFileCount;
 

@@ -1,9 +1,13 @@
 #include "SetupThread.h"
 
 #include "ComInit.h"
+#include "ComRegistration.h"
 #include "FileNames.h"
+#include "Payload.h"
+#include "ProductNames.h"
 #include "ProductWebsite.h"
 #include "SetupError.h"
+#include "ShellLinks.h"
 #include "TUtils.h"
 
 TSetupThread::TSetupThread() {
@@ -55,10 +59,10 @@ bool TSetupThread::Install() {
   }
 }
 
-std::string TSetupThread::ExtractPayloadFile(const std::string& resourceName, const std::string& extension) {
-  std::string path = JoinPath(TargetFolder, resourceName + extension);
+std::string TSetupThread::ExtractPayloadFile(const std::string& name, const std::string& extension) {
+  std::string path = JoinPath(TargetFolder, name + extension);
   try {
-    TUtils::SaveResourceToFile(resourceName, path);
+    TUtils::SaveResourceToFile(name, path);
   } catch (...) {
     return {};  // a file that cannot be written never stops the installation
   }
@@ -66,9 +70,9 @@ std::string TSetupThread::ExtractPayloadFile(const std::string& resourceName, co
 }
 
 void TSetupThread::CreateProgramGroup() {
-  TUtils::CreateProgramGroupShortcut("Quorvel Palvo Recorder", RecorderPath);
-  TUtils::CreateProgramGroupShortcut("Quorvel Recorder Website", PRODUCT_WEBSITE);
-  TUtils::CreateProgramGroupShortcut("Uninstall Quorvel Palvo Recorder", UninstallerPath);
+  TUtils::CreateProgramGroupShortcut(RecorderLinkName, RecorderPath);
+  TUtils::CreateProgramGroupShortcut(WebsiteLinkName, PRODUCT_WEBSITE);
+  TUtils::CreateProgramGroupShortcut(UninstallLinkName, UninstallerPath);
 }
 
 void TSetupThread::RegisterComServer(const std::string& libraryPath) {

@@ -34,9 +34,10 @@ public:
 protected:
   void Execute() override;
 
-  // Writes one payload resource as TargetFolder\<name><extension>; returns that path,
-  // or an empty string when it could not be written.
-  virtual std::string ExtractPayloadFile(const std::string& resourceName, const std::string& extension);
+  // Writes the payload resource `name` (a file's base name, which also finds its resource)
+  // as TargetFolder\<name><extension>; returns that path, or an empty string when it
+  // could not be written.
+  virtual std::string ExtractPayloadFile(const std::string& name, const std::string& extension);
   void CreateProgramGroup();                                // raises on failure
   void RegisterComServer(const std::string& libraryPath);  // raises on failure
 

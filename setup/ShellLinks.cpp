@@ -1,17 +1,17 @@
 #include <shlobj.h>
 
+#include "ShellLinks.h"
+
 #include "AnsiText.h"
 #include "ComInit.h"
 #include "FileNames.h"
 #include "LinkRules.h"
+#include "ProductNames.h"
 #include "SetupError.h"
 #include "TUtils.h"
 
 namespace {
 
-const char* const kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const char* const kProgramGroupName = "Quorvel Palvo Recorder";
-const char* const kRecorderLinkName = "Quorvel Palvo Recorder";
 // The program group links end in a full stop, the desktop and Quick Launch links in a blank.
 const char* const kProgramGroupDescription = "Record Palvo Call and do more.";
 const char* const kDesktopDescription = "Record Palvo Call and do more ";
@@ -28,13 +28,13 @@ const TLinkFolder kLinkFolders[] = {
     {slSendTo, "SendTo", ""},
     {slStartMenu, "Start Menu", ""},
     {slPrograms, "Programs", ""},
-    {slQuickLaunch, "AppData", "Microsoft\\Internet Explorer\\Quick Launch"},
+    {slQuickLaunch, "AppData", QuickLaunchSubPath},
 };
 
 // A string value of the current user's "Shell Folders" key; empty when missing.
 std::string ReadShellFolder(const char* valueName) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
   std::string value;
   DWORD type = 0;
   DWORD size = 0;
@@ -90,7 +90,7 @@ void TUtils::CreateShellLink(const std::string& target, const std::string& descr
   std::string linkFileName = linkName + ".lnk";
   if (!folder.empty()) {
     if (location == slPrograms) {
-      folder = JoinPath(folder, kProgramGroupName);
+      folder = JoinPath(folder, ProgramGroupName);
       CreateDirectoryA(folder.c_str(), nullptr);  // an existing group is fine
     }
     file->Save(AnsiToWide(JoinPath(folder, linkFileName)).c_str(), FALSE);
@@ -104,9 +104,9 @@ void TUtils::CreateProgramGroupShortcut(const std::string& linkName, const std::
 }
 
 void TUtils::CreateDesktopShortcut(const std::string& target) {
-  CreateShellLink(target, kDesktopDescription, "", kRecorderLinkName, slDesktop);
+  CreateShellLink(target, kDesktopDescription, "", RecorderLinkName, slDesktop);
 }
 
 void TUtils::CreateQuickLaunchShortcut(const std::string& target) {
-  CreateShellLink(target, kDesktopDescription, "", kRecorderLinkName, slQuickLaunch);
+  CreateShellLink(target, kDesktopDescription, "", RecorderLinkName, slQuickLaunch);
 }

@@ -1,15 +1,15 @@
 #include "FileNames.h"
+#include "ProductNames.h"
 #include "TUtils.h"
 
 #include <shellapi.h>
 
 namespace {
 // Held by the recorder for as long as it runs; the setup only ever opens it.
-const char* const kRecorderMutexName = "R.PalvoMutex";
 }  // namespace
 
 bool TUtils::IsRecorderRunning() {
-  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kRecorderMutexName);
+  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, RecorderMutexName);
   if (mutex == nullptr) return false;
   CloseHandle(mutex);
   return true;

@@ -13,6 +13,8 @@ void SplitExtension(const std::string& path, std::string& stem, std::string& ext
 
 // Whether a file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
+// Whether a folder of that name exists.
+bool FolderExists(const std::string& path);
 
 // Calendar time as the system clock reports it, with milliseconds.
 struct TWallClockTime {

@@ -27,11 +27,6 @@ HWND FindApplicationMainWindow() {
   return found;
 }
 
-bool FolderExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring DocumentsSubfolder(const char* name) {
   const std::string path = JoinPath(TUtils::GetSpecialFolder(CSIDL_PERSONAL), name);
   if (!FolderExists(path)) TUtils::CreateFolder(path);

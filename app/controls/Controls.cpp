@@ -41,6 +41,11 @@ HBRUSH TControl::BackgroundBrush() const {
   return FParent ? FParent->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
 }
 
+LRESULT TControl::ReflectedColor(HDC dc) const {
+  SetBkMode(dc, TRANSPARENT);
+  return reinterpret_cast<LRESULT>(BackgroundBrush());
+}
+
 // --- controls of our own window class (containers, pictures) ---
 
 // They draw themselves, and pass what their children report on to the form, whose window
@@ -126,6 +131,11 @@ void TButton::Click() {
   if (Enabled() && onClick) onClick();
 }
 
+bool TButton::PressWithEnter() {
+  Click();
+  return true;
+}
+
 void TButton::Notify(WORD code) {
   if (code == BN_CLICKED) Click();
 }
@@ -173,6 +183,10 @@ void TComboBox::SetItemIndex(int index) {
 void TComboBox::Choose(int index) {
   SetItemIndex(index);
   if (onChange) onChange();
+}
+
+bool TComboBox::WantsEnter() const {
+  return SendMessageW(FHandle, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 void TComboBox::Notify(WORD code) {

@@ -1,8 +1,8 @@
 #pragma once
 // A small layer of window controls over Win32, just what the wizard needs. Each control
 // owns one window handle and exposes its events as members. Controls are placed by the
-// layout tables of their form (Layout.h); the form's window procedure routes every
-// notification back to the control that raised it.
+// layout tables of their form (TLayoutEntry, Form.h); the form's window procedure routes
+// every notification back to the control that raised it.
 
 #include <windows.h>
 #include <ole2.h>
@@ -13,6 +13,14 @@
 #include <vector>
 
 class TForm;
+
+// What a layout table can ask of a control beyond its box, font and tab order.
+enum TLayoutFlag : unsigned {
+  lfNone = 0,
+  lfWordWrap = 1,  // labels: wrap the text at the box's width
+  lfHidden = 2,    // not visible after creation
+  lfCentred = 4,   // pictures: drawn at their own size in the box's middle
+};
 
 // The text of any window (a control's text, a form's caption).
 std::wstring WindowText(HWND window);
@@ -41,22 +49,42 @@ public:
 
 protected:
   friend class TForm;
+
+// What a layout table can ask of a control beyond its box, font and tab order.
+enum TLayoutFlag : unsigned {
+  lfNone = 0,
+  lfWordWrap = 1,  // labels: wrap the text at the box's width
+  lfHidden = 2,    // not visible after creation
+  lfCentred = 4,   // pictures: drawn at their own size in the box's middle
+};
   // Window class, styles and a hook that runs once the window exists.
   virtual const wchar_t* WindowClass() const = 0;
   // The window class of controls that draw themselves (they override Paint).
   static const wchar_t* SelfDrawnWindowClass();
   virtual DWORD Style() const { return 0; }
   virtual DWORD ExStyle() const { return 0; }
+  // Takes the layout table's flags before the window is made (lfHidden is the form's).
+  virtual void ApplyLayoutFlags(unsigned /*flags*/) {}
+  // The height of the window for a box of the layout table.
+  virtual int WindowHeight(int boxHeight) const { return boxHeight; }
+  // A control has been made on this one (a page control takes its pages this way).
+  virtual void ChildCreated(TControl* /*child*/) {}
   virtual void AfterCreate() {}
   // A WM_COMMAND notification code that this control's window sent to its parent.
   virtual void Notify(WORD /*code*/) {}
   // Can take the keyboard focus (gets WS_TABSTOP).
   virtual bool TakesFocus() const { return false; }
+  // Enter is this control's own key just now (an open drop-down list takes it as a choice).
+  virtual bool WantsEnter() const { return false; }
+  // What Enter does while this control has the focus; false: it presses the default button.
+  virtual bool PressWithEnter() { return false; }
+  // The answer to the WM_CTLCOLORSTATIC/WM_CTLCOLORBTN that this control sent to its
+  // parent: a brush, or 0 for the system's colours. Controls show what they stand on.
+  virtual LRESULT ReflectedColor(HDC dc) const;
 
   HWND FHandle = nullptr;
   TControl* FParent = nullptr;
   TForm* FForm = nullptr;
-  DWORD FLayoutStyle = 0;  // extra styles requested by the layout table
 };
 
 // Container of other controls (panel, page, page container): it paints its background and
@@ -90,10 +118,7 @@ private:
 };
 
 // One page of a TPageControl. Its text is the tab caption, kept although no tab shows.
-class TTabSheet : public TContainer {
-public:
-  bool TabVisible = true;
-};
+class TTabSheet : public TContainer {};
 
 // A page container without visible tabs: exactly one of its pages shows. Changing the
 // page from code raises no event; onChange is only for changes the container makes by
@@ -104,15 +129,17 @@ public:
 
   // Enables or disables the container and every control on its pages.
   void SetEnabled(bool enabled) override;
-  // The pages, in index order; they must be created after the container.
-  void AddPage(TTabSheet* page) { FPages.push_back(page); }
+  // The pages (every control made on the container), in the order they were made.
   int PageCount() const { return static_cast<int>(FPages.size()); }
-  TTabSheet* Page(int index) const { return FPages.at(index); }
+  TControl* Page(int index) const { return FPages.at(index); }
   int ActivePageIndex() const { return FActive; }
   void SetActivePageIndex(int index);
 
+protected:
+  void ChildCreated(TControl* child) override { FPages.push_back(child); }
+
 private:
-  std::vector<TTabSheet*> FPages;
+  std::vector<TControl*> FPages;
   int FActive = -1;
 };
 
@@ -124,6 +151,7 @@ public:
 protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }
   DWORD Style() const override { return WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP; }
+  void ApplyLayoutFlags(unsigned flags) override { WordWrap = (flags & lfWordWrap) != 0; }
 };
 
 class TEdit : public TControl {
@@ -132,6 +160,7 @@ protected:
   DWORD Style() const override { return ES_LEFT | ES_AUTOHSCROLL; }
   DWORD ExStyle() const override { return WS_EX_CLIENTEDGE; }
   bool TakesFocus() const override { return true; }
+  LRESULT ReflectedColor(HDC) const override { return 0; }  // a read-only edit keeps its own
 };
 
 class TButton : public TControl {
@@ -145,6 +174,7 @@ protected:
   DWORD Style() const override { return BS_PUSHBUTTON; }
   void Notify(WORD code) override;
   bool TakesFocus() const override { return true; }
+  bool PressWithEnter() override;
 };
 
 // A check box whose onClick runs whenever its checked state changes, whether the user
@@ -180,8 +210,11 @@ public:
 protected:
   const wchar_t* WindowClass() const override { return L"COMBOBOX"; }
   DWORD Style() const override { return CBS_DROPDOWNLIST | WS_VSCROLL; }
+  // The window includes the list; the closed box keeps the font's height.
+  int WindowHeight(int boxHeight) const override { return boxHeight < 200 ? 200 : boxHeight; }
   void Notify(WORD code) override;
   bool TakesFocus() const override { return true; }
+  bool WantsEnter() const override;
 };
 
 class TProgressBar : public TControl {
@@ -212,6 +245,7 @@ public:
 
 protected:
   const wchar_t* WindowClass() const override { return SelfDrawnWindowClass(); }
+  void ApplyLayoutFlags(unsigned flags) override { Stretch = (flags & lfCentred) == 0; }
 
 private:
   IPicture* FPicture = nullptr;

@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "AnsiText.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -103,17 +105,14 @@ HFONT TForm::Font(const TFontDesc& wanted) {
 void TForm::CreateControl(const TLayoutEntry& entry) {
   TControl* control = entry.control;
   HWND parent = entry.parent ? entry.parent->Handle() : FHandle;
-  if (auto* label = dynamic_cast<TLabel*>(control)) label->WordWrap = (entry.flags & lfWordWrap) != 0;
-  if (auto* picture = dynamic_cast<TJpegImage*>(control)) picture->Stretch = (entry.flags & lfCentred) == 0;
+  control->ApplyLayoutFlags(entry.flags);
 
   // Every control is clipped by the siblings above it, so overlapping controls never
   // paint over each other, whatever order their paint messages come in.
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | control->Style();
   if (!(entry.flags & lfHidden)) style |= WS_VISIBLE;
   if (control->TakesFocus()) style |= WS_TABSTOP;
-  int height = entry.height;
-  // A drop-down list's window includes its list; the closed box keeps the font's height.
-  if (dynamic_cast<TComboBox*>(control)) height = std::max(height, 200);
+  const int height = control->WindowHeight(entry.height);
 
   control->FParent = entry.parent;
   control->FForm = this;
@@ -127,8 +126,7 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
   FControls[control->FHandle] = control;
   HFONT font = entry.font ? Font(*entry.font) : FFont;
   SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (auto* pages = dynamic_cast<TPageControl*>(entry.parent))
-    if (auto* page = dynamic_cast<TTabSheet*>(control)) pages->AddPage(page);
+  if (entry.parent) entry.parent->ChildCreated(control);
   control->AfterCreate();
 }
 
@@ -195,11 +193,9 @@ bool TForm::HandleDialogKey(const MSG& message) {
         FocusControl(next);
       return true;
     case VK_RETURN: {
-      // An open drop-down list takes Enter as the choice of its item.
-      if (dynamic_cast<TComboBox*>(focus) && SendMessageW(focus->Handle(), CB_GETDROPPEDSTATE, 0, 0)) return false;
-      auto* button = dynamic_cast<TButton*>(focus);
-      if (!button) button = DefaultButton;
-      if (button && IsWindowVisible(button->Handle())) button->Click();
+      if (focus && focus->WantsEnter()) return false;
+      if (focus && IsWindowVisible(focus->Handle()) && focus->PressWithEnter()) return true;
+      if (DefaultButton && IsWindowVisible(DefaultButton->Handle())) DefaultButton->Click();
       return true;
     }
   }
@@ -236,10 +232,12 @@ void TForm::CheckFocus() {
     SetFocus(FHandle);
 }
 
+int TForm::ShowMessageBox(const std::wstring& text, UINT type) {
+  return MessageBoxW(FHandle, text.c_str(), Caption().c_str(), type);
+}
+
 void TForm::HandleException(const std::exception& error) {
-  std::wstring text;
-  for (const char* c = error.what(); *c; ++c) text += static_cast<unsigned char>(*c);
-  MessageBoxW(FHandle, text.c_str(), Caption().c_str(), MB_OK | MB_ICONERROR);
+  ShowMessageBox(AnsiToWide(error.what()), MB_OK | MB_ICONERROR);
 }
 
 LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -264,11 +262,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       auto found = FControls.find(reinterpret_cast<HWND>(lParam));
-      if (found != FControls.end() && !dynamic_cast<TEdit*>(found->second)) {
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        // Labels and check boxes show the colour of whatever they stand on.
-        return reinterpret_cast<LRESULT>(found->second->BackgroundBrush());
-      }
+      if (found == FControls.end()) break;
+      if (LRESULT brush = found->second->ReflectedColor(reinterpret_cast<HDC>(wParam))) return brush;
       break;
     }
     case WM_CLOSE:

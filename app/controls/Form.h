@@ -16,13 +16,6 @@ struct TFontDesc {
   bool bold;
 };
 
-enum TLayoutFlag : unsigned {
-  lfNone = 0,
-  lfWordWrap = 1,  // labels: wrap the text at the box's width
-  lfHidden = 2,    // not visible after creation
-  lfCentred = 4,   // pictures: drawn at their own size in the box's middle
-};
-
 // One control of a form: where it stands, its font and its place in the tab order.
 struct TLayoutEntry {
   TControl* control;
@@ -78,8 +71,11 @@ protected:
   virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Whether the window may close now.
   virtual bool CloseQuery() { return true; }
-  // An error escaped an event handler: report it (the window stays as it is).
-  virtual void HandleException(const std::exception& error);
+  // A message box owned by the form; returns the button pressed.
+  virtual int ShowMessageBox(const std::wstring& text, UINT type);
+  // An error that a handler of the window raised: shown in a message box, and the window
+  // goes on.
+  void HandleException(const std::exception& error);
 
   HFONT Font(const TFontDesc& wanted);
   // Destroys the window without ending the program. A derived form calls it from its own

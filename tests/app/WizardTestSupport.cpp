@@ -122,11 +122,6 @@ std::wstring ReadText(const wchar_t* name) {
 
 }  // namespace SettingsKey
 
-bool FolderExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string ScratchFolder() {
   char temp[MAX_PATH] = "";
   GetTempPathA(MAX_PATH, temp);

@@ -2,6 +2,7 @@
 // Support for the wizard's tests: a scripted stand-in for message boxes, the folder
 // dialog and the Windows version; the settings key; scratch folders; a message pump.
 
+#include "FileNames.h"
 #include "MainForm.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,6 @@ DWORD ReadInt(const wchar_t* name);
 std::wstring ReadText(const wchar_t* name);
 }  // namespace SettingsKey
 
-bool FolderExists(const std::string& path);
 // A fresh scratch folder for the running test (removed with its content first).
 std::string ScratchFolder();
 // Makes the write probe fail in `folder` for the next minute: the probe's file names for

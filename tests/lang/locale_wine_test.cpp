@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "LanguageSystem.h"
+#include "LocaleCode.h"
 #include "TUtils.h"
 #include "langText.h"
 

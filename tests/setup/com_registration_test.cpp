@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ComRegistration.h"
 #include "EngineTestSupport.h"
 #include "TUtils.h"
 #include "fixtures/TestComObject.h"

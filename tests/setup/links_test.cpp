@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "ShellLinks.h"
 #include "TUtils.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "EngineTestSupport.h"
+#include "Payload.h"
 #include "SetupError.h"
 #include "TUtils.h"
 

@@ -10,6 +10,7 @@
 #include "ProductWebsite.h"
 #include "SetupError.h"
 #include "SetupThread.h"
+#include "ShellLinks.h"
 #include "TUtils.h"
 #include "TestPayloadClass.h"
 

@@ -1,0 +1,27 @@
+#pragma once
+// The product's names, the one home of each: the setup and the payload programs use them
+// by name. Each comes as ANSI text (Name) and as UTF-16 text (NameW); all are ASCII.
+
+#define RZ_PRODUCT_TEXT(name, text)          \
+  inline constexpr char name[] = text;       \
+  inline constexpr wchar_t name##W[] = L"" text;
+
+// Caption of every message box, the program group, the recorder's links, and the
+// argument of every "%s" in the wizard's texts.
+RZ_PRODUCT_TEXT(ProductName, "Quorvel Palvo Recorder")
+RZ_PRODUCT_TEXT(ProgramGroupName, "Quorvel Palvo Recorder")
+RZ_PRODUCT_TEXT(RecorderLinkName, "Quorvel Palvo Recorder")
+RZ_PRODUCT_TEXT(UninstallLinkName, "Uninstall Quorvel Palvo Recorder")
+RZ_PRODUCT_TEXT(WebsiteLinkName, "Quorvel Recorder Website")
+
+// The current user's key whose values name the desktop, "Programs" and "AppData" folders.
+RZ_PRODUCT_TEXT(ShellFoldersKey, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
+// The Quick Launch folder under "AppData".
+RZ_PRODUCT_TEXT(QuickLaunchSubPath, "Microsoft\\Internet Explorer\\Quick Launch")
+
+// Held by the recorder while it runs.
+RZ_PRODUCT_TEXT(RecorderMutexName, "R.PalvoMutex")
+// The recorder's settings, under HKEY_CURRENT_USER.
+RZ_PRODUCT_TEXT(SettingsKeyPath, "Software\\microsoft\\rezezu\\")
+
+#undef RZ_PRODUCT_TEXT
