@@ -6,6 +6,7 @@
 
 #include "FakeLanguageSystem.h"
 #include "LangFile.h"
+#include "md5.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ bool HasText(const std::vector<unsigned char>& file, unsigned id) {
 struct RealFileCase {
   const char* name;
   std::size_t size;
+  const char* md5;  // of the whole file: a changed character keeps the size, not the digest
 };
 
 class RealLangFileTest : public ::testing::TestWithParam<RealFileCase> {
@@ -37,6 +39,8 @@ protected:
 
 TEST_P(RealLangFileTest, HasTheExpectedLayout) {
   EXPECT_EQ(file.size(), GetParam().size);
+  EXPECT_EQ(MD5Hex(std::string(file.begin(), file.end())), GetParam().md5)
+      << "a text of the table changed; the language files are fixed byte for byte";
   EXPECT_EQ(0, std::memcmp(file.data(), "PALG\2en", 7));
   EXPECT_EQ(Int32At(file, 12), static_cast<std::int32_t>(file.size()));
   EXPECT_EQ(Int32At(file, 16), 55);
@@ -86,7 +90,8 @@ TEST_P(RealLangFileTest, IdsAboveTheHighestHaveNoText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RealLangFileTest,
-                         ::testing::Values(RealFileCase{"LANG_EN", 1764}, RealFileCase{"LANG_CZ", 1705}),
+                         ::testing::Values(RealFileCase{"LANG_EN", 1764, "66e8af8c94b0784cca1808d098160e4a"},
+                                           RealFileCase{"LANG_CZ", 1705, "acce7cb06c066999331bc761e8e5aec7"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TextCase {
