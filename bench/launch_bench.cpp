@@ -30,12 +30,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const std::wstring kProduct = L"Quorvel Palvo Recorder";
-const wchar_t kSettingsKey[] = L"Software\\microsoft\\rezezu";
+const std::wstring Product = L"Quorvel Palvo Recorder";
+const wchar_t SettingsKey[] = L"Software\\microsoft\\rezezu";
 
 // Text IDs of the wizard's buttons and of labels that only one page shows.
-const int kNextButton = 5, kInstallButton = 7, kFinishButton = 8;
-const int kFoldersPage = 9, kAudioPage = 17, kFinishPage = 43;
+const int NextButton = 5, InstallButton = 7, FinishButton = 8;
+const int FoldersPage = 9, AudioPage = 17, FinishPage = 43;
 
 std::wstring FromArg(const char* arg) {
   std::string s(arg);
@@ -124,7 +124,7 @@ std::string NsisQuoted(const std::wstring& text) {
 // Writes every value of the settings key as the NSIS line that stores the same value.
 bool WriteSettingsAsNsis(const std::wstring& path) {
   HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   FILE* out = _wfopen(path.c_str(), L"wb");
   if (!out) {
     RegCloseKey(key);
@@ -168,18 +168,18 @@ int Walk(const std::wstring& exe, const std::wstring& textsDir, const std::wstri
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, driver.ProcessId());
   HWND window = nullptr;
   auto showsPage = [&](int id, bool formatted) {
-    return Poll([&] { return Shows(window, formatted ? texts.Formatted(id, kProduct) : texts.Text(id)); },
+    return Poll([&] { return Shows(window, formatted ? texts.Formatted(id, Product) : texts.Text(id)); },
                 std::chrono::seconds(60));
   };
   // When each stage was reached, for where the time goes.
   Clock::time_point shown, folders, audio, installed;
   bool ok = Poll([&] { return (window = ShownWindowOf(driver.ProcessId())) != nullptr; }, std::chrono::seconds(30)) &&
-            (shown = Clock::now(), PressWhenEnabled(window, texts.Text(kNextButton))) &&
-            showsPage(kFoldersPage, false) &&
-            (folders = Clock::now(), PressWhenEnabled(window, texts.Text(kNextButton))) &&
-            showsPage(kAudioPage, false) &&
-            (audio = Clock::now(), PressWhenEnabled(window, texts.Text(kInstallButton))) &&
-            showsPage(kFinishPage, true);
+            (shown = Clock::now(), PressWhenEnabled(window, texts.Text(NextButton))) &&
+            showsPage(FoldersPage, false) &&
+            (folders = Clock::now(), PressWhenEnabled(window, texts.Text(NextButton))) &&
+            showsPage(AudioPage, false) &&
+            (audio = Clock::now(), PressWhenEnabled(window, texts.Text(InstallButton))) &&
+            showsPage(FinishPage, true);
   installed = Clock::now();
   SIZE_T peak = PeakWorkingSet(process);
   if (!ok) {
@@ -187,7 +187,7 @@ int Walk(const std::wstring& exe, const std::wstring& textsDir, const std::wstri
     fprintf(stderr, "the wizard did not reach its finish page\n");
     return 1;
   }
-  PressWhenEnabled(window, texts.Text(kFinishButton));
+  PressWhenEnabled(window, texts.Text(FinishButton));
   if (driver.WaitForExit(std::chrono::seconds(30)) != 0) return 1;
   printf("launch_to_installed_ms=%.1f\npeak_working_set=%zu\n", Milliseconds(start, installed),
          static_cast<size_t>(peak));

@@ -24,7 +24,7 @@ bool ReadLangText(const tLangTables& tables, unsigned id, std::wstring& text) {
   text.clear();
   if (!tables.Loaded() || static_cast<std::int64_t>(id) > tables.HighestId) return false;
   const std::int32_t entry = ReadInt32(tables.OffsetTable + 4 * std::size_t(id));
-  if (entry == kLangNoText || entry == kLangNoTextAlt) return false;
+  if (entry == LangNoText || entry == LangNoTextAlt) return false;
   text = DecodeLangText(tables.StringArea + entry);
   return true;
 }

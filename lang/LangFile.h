@@ -23,8 +23,8 @@ struct tLangTables {
 };
 
 // Offset-table entries of an ID without a text.
-constexpr std::int32_t kLangNoText = -2;
-constexpr std::int32_t kLangNoTextAlt = -3;
+constexpr std::int32_t LangNoText = -2;
+constexpr std::int32_t LangNoTextAlt = -3;
 
 // The tables of the language file that starts at fileBytes.
 tLangTables LangTablesOf(const unsigned char* fileBytes);

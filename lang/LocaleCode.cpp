@@ -102,7 +102,7 @@ constexpr tLocaleRow LocaleTable[] = {
     {0x81, Sub(1), "mi"},
 };
 
-constexpr std::size_t kEnvironmentBufferSize = 255;
+constexpr std::size_t EnvironmentBufferSize = 255;
 
 int DigitValue(char c, int base) {
   int digit = -1;
@@ -154,11 +154,11 @@ bool StrToInt(const std::string& text, std::int32_t& value) {
 
 std::string LocaleLanguageCode(const tLanguageSystem& system) {
   std::int64_t langId = system.SystemDefaultLangId();
-  char buffer[kEnvironmentBufferSize];
+  char buffer[EnvironmentBufferSize];
   const std::uint32_t length =
       system.ReadEnvironmentVariable(LanguageEnvironmentVariable, buffer, sizeof buffer);
   // A value of 255 characters or more does not fit and is left alone.
-  if (length >= 1 && length < kEnvironmentBufferSize) {
+  if (length >= 1 && length < EnvironmentBufferSize) {
     std::int32_t fromEnvironment = 0;
     if (StrToInt(std::string(buffer, length), fromEnvironment)) langId = fromEnvironment;
   }

@@ -43,7 +43,7 @@ const tLangRec LanguageTable[LanguageTableSize] = {
 
 namespace {
 
-const wchar_t kNoLanguageLoaded[] = L"*******";
+const wchar_t NoLanguageLoaded[] = L"*******";
 
 const tLangRec* FindRowByCode(const std::string& code) {
   for (const tLangRec& row : LanguageTable)
@@ -84,7 +84,7 @@ void tLanguageManager::SelectLanguage(const std::string& code) {
 }
 
 std::wstring tLanguageManager::GetText(std::uint8_t id) const {
-  if (!FCurrent.Loaded()) return kNoLanguageLoaded;
+  if (!FCurrent.Loaded()) return NoLanguageLoaded;
   std::wstring text;
   ReadLangText(FCurrent, id, text);
   if (text.empty() && FFallback.Loaded()) ReadLangText(FFallback, id, text);

@@ -13,8 +13,8 @@
 namespace {
 
 // The program group links end in a full stop, the desktop and Quick Launch links in a blank.
-const char* const kProgramGroupDescription = "Record Palvo Call and do more.";
-const char* const kDesktopDescription = "Record Palvo Call and do more ";
+const char* const ProgramGroupDescription = "Record Palvo Call and do more.";
+const char* const DesktopDescription = "Record Palvo Call and do more ";
 
 // Where each link location lives: a "Shell Folders" value, then a fixed sub-path.
 struct TLinkFolder {
@@ -23,7 +23,7 @@ struct TLinkFolder {
   const char* subPath;
 };
 
-const TLinkFolder kLinkFolders[] = {
+const TLinkFolder LinkFolders[] = {
     {slDesktop, "Desktop", ""},
     {slSendTo, "SendTo", ""},
     {slStartMenu, "Start Menu", ""},
@@ -53,7 +53,7 @@ std::string ReadShellFolder(const char* valueName) {
 
 // The folder of a link location; empty for an unknown location or a missing value.
 std::string LinkFolder(int location) {
-  for (const TLinkFolder& entry : kLinkFolders) {
+  for (const TLinkFolder& entry : LinkFolders) {
     if (entry.location != location) continue;
     std::string folder = ReadShellFolder(entry.shellFolderValue);
     if (folder.empty() || entry.subPath[0] == '\0') return folder;
@@ -100,13 +100,13 @@ void TUtils::CreateShellLink(const std::string& target, const std::string& descr
 }
 
 void TUtils::CreateProgramGroupShortcut(const std::string& linkName, const std::string& target) {
-  CreateShellLink(target, kProgramGroupDescription, "", linkName, slPrograms);
+  CreateShellLink(target, ProgramGroupDescription, "", linkName, slPrograms);
 }
 
 void TUtils::CreateDesktopShortcut(const std::string& target) {
-  CreateShellLink(target, kDesktopDescription, "", RecorderLinkName, slDesktop);
+  CreateShellLink(target, DesktopDescription, "", RecorderLinkName, slDesktop);
 }
 
 void TUtils::CreateQuickLaunchShortcut(const std::string& target) {
-  CreateShellLink(target, kDesktopDescription, "", RecorderLinkName, slQuickLaunch);
+  CreateShellLink(target, DesktopDescription, "", RecorderLinkName, slQuickLaunch);
 }

@@ -20,10 +20,10 @@
 #include "TextIds.h"
 #include "WindowDriver.h"
 
-extern const std::wstring kProduct;
-extern const std::wstring kCaption;
-extern const wchar_t kSettingsKey[];
-extern const wchar_t* const kPayloadFiles[12];  // in the order the setup writes them
+extern const std::wstring Product;
+extern const std::wstring Caption;
+extern const wchar_t SettingsKey[];
+extern const wchar_t* const PayloadFiles[12];  // in the order the setup writes them
 
 struct E2eOptions {
   std::wstring setup, payload, texts, shots;

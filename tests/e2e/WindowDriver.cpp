@@ -214,22 +214,22 @@ std::wstring WindowDriver::TreeItemText(HWND tree, HTREEITEM item) {
   GetWindowThreadProcessId(tree, &owner);
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, owner);
   if (!process) return {};
-  constexpr size_t kChars = 260;
+  constexpr size_t Chars = 260;
   // One block in the tree's process: the item structure, then its text buffer.
   auto* remote = static_cast<char*>(
-      VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + Chars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
   std::wstring text;
   if (remote) {
     TVITEMW request{};
     request.mask = TVIF_TEXT;
     request.hItem = item;
     request.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
-    request.cchTextMax = kChars;
-    wchar_t buffer[kChars] = {};
+    request.cchTextMax = Chars;
+    wchar_t buffer[Chars] = {};
     if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
         SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) &&
         ReadProcessMemory(process, remote + sizeof(TVITEMW), buffer, sizeof buffer, nullptr)) {
-      buffer[kChars - 1] = 0;
+      buffer[Chars - 1] = 0;
       text = buffer;
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);

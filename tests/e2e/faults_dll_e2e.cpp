@@ -14,7 +14,7 @@ namespace {
 // the C runtime are loaded with the program itself (known DLLs on Windows). Left out:
 // msimg32, which Wine's own theme library delay-loads through Wine's loader along the plain
 // search order, whatever the process has narrowed it to (Windows' loader honours it).
-const wchar_t* const kSystemLibraries[] = {
+const wchar_t* const SystemLibraries[] = {
     L"user32",  L"gdi32",  L"advapi32", L"comctl32",      L"ole32", L"oleaut32", L"shell32",
     L"version", L"uxtheme", L"imm32",   L"shcore",        L"shlwapi", L"propsys", L"windowscodecs",
     L"zlib1",   L"combase", L"rpcrt4",  L"sechost",       L"win32u"};
@@ -40,7 +40,7 @@ protected:
                               nullptr, &overrides, nullptr),
               ERROR_SUCCESS);
     const wchar_t nativeFirst[] = L"native,builtin";
-    for (const wchar_t* name : kSystemLibraries) {
+    for (const wchar_t* name : SystemLibraries) {
       ASSERT_TRUE(CopyFileW(BesideThisProgram(L"planted_library.dll").c_str(),
                             (downloads + L"\\" + name + L".dll").c_str(), FALSE));
       RegSetValueExW(overrides, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(nativeFirst), sizeof nativeFirst);

@@ -41,7 +41,7 @@ std::set<std::wstring> FolderEntries(const std::wstring& folder) {
   return names;
 }
 
-std::set<std::wstring> PayloadNames() { return {std::begin(kPayloadFiles), std::end(kPayloadFiles)}; }
+std::set<std::wstring> PayloadNames() { return {std::begin(PayloadFiles), std::end(PayloadFiles)}; }
 
 class FileFaults : public EndToEnd {
 protected:
@@ -50,7 +50,7 @@ protected:
   // The program folder with an earlier version of every payload file in it.
   void PlaceOldVersions() {
     CreateDirectoryW(folder_.c_str(), nullptr);
-    for (const wchar_t* file : kPayloadFiles) ASSERT_TRUE(WriteBytes(folder_ + L"\\" + file, OldBytes(file)));
+    for (const wchar_t* file : PayloadFiles) ASSERT_TRUE(WriteBytes(folder_ + L"\\" + file, OldBytes(file)));
   }
 
   // Installs into folder_ with every other choice left as it is; returns whether the
@@ -77,7 +77,7 @@ protected:
 
   // Each payload file holds its old or its new bytes in full, and nothing else is there.
   void ExpectNoFileTruncated() {
-    for (const wchar_t* file : kPayloadFiles) {
+    for (const wchar_t* file : PayloadFiles) {
       std::string bytes = ReadFile(folder_ + L"\\" + file);
       EXPECT_TRUE(bytes == OldBytes(file) || bytes == NewBytes(file))
           << Narrow(file) << " holds " << bytes.size() << " bytes, neither version";
@@ -107,7 +107,7 @@ TEST_P(HeldPayloadFile, KeepsItsOldBytesAndTheRestIsInstalled) {
   EXPECT_EQ(InstallWithDefaults(), installationSucceeds);
   CloseHandle(holder);
 
-  for (const wchar_t* file : kPayloadFiles) {
+  for (const wchar_t* file : PayloadFiles) {
     std::string bytes = ReadFile(folder_ + L"\\" + file);
     if (file == held) {
       EXPECT_EQ(bytes, OldBytes(file)) << "the held file keeps its old bytes";
@@ -127,7 +127,7 @@ std::string CaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HeldPayloadFile, ::testing::ValuesIn(kPayloadFiles), CaseName);
+INSTANTIATE_TEST_SUITE_P(Files, HeldPayloadFile, ::testing::ValuesIn(PayloadFiles), CaseName);
 
 // --- the disk filling up in the middle of a payload file ---
 
@@ -140,9 +140,9 @@ std::wstring SmallDisk() {
   return path;
 }
 
-constexpr int kSkipped = 77;  // the scenario's SKIP_RETURN_CODE
-constexpr ULONGLONG kBlock = 4096;
-ULONGLONG Blocks(ULONGLONG bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; }
+constexpr int Skipped = 77;  // the scenario's SKIP_RETURN_CODE
+constexpr ULONGLONG Block = 4096;
+ULONGLONG Blocks(ULONGLONG bytes) { return (bytes + Block - 1) / Block * Block; }
 
 ULONGLONG FreeBytes(const std::wstring& folder) {
   ULARGE_INTEGER available{}, total{};
@@ -160,10 +160,10 @@ protected:
         total.QuadPart > 64ull << 20) {
       // Exits with the skip code: a case that could not be set up must not show as passed.
       std::cout << "SKIPPED: no small file system at RZ_SMALL_DISK (mounting a tmpfs needs root)" << std::endl;
-      std::exit(kSkipped);
+      std::exit(Skipped);
     }
     RemoveEverything(disk_);
-    folder_ = disk_ + L"\\" + kProduct;
+    folder_ = disk_ + L"\\" + Product;
   }
 
   static void RemoveEverything(const std::wstring& folder) {
@@ -182,10 +182,10 @@ protected:
   // its old version, and `failing` runs out of space halfway.
   void FillUpTo(const std::wstring& failing) {
     ULONGLONG budget = 0;
-    for (const wchar_t* file : kPayloadFiles) {
+    for (const wchar_t* file : PayloadFiles) {
       ULONGLONG grown = Blocks(NewBytes(file).size());
       if (file == failing) {
-        budget += grown / 2 / kBlock * kBlock;
+        budget += grown / 2 / Block * Block;
         break;
       }
       budget += grown - Blocks(OldBytes(file).size());
@@ -204,8 +204,8 @@ protected:
     }
     CloseHandle(file);
     ULONGLONG left = FreeBytes(disk_);
-    ASSERT_LE(left, budget + kBlock);
-    ASSERT_GE(left + kBlock, budget);
+    ASSERT_LE(left, budget + Block);
+    ASSERT_GE(left + Block, budget);
   }
 
   std::wstring disk_;
@@ -219,7 +219,7 @@ TEST_F(DiskFull, RecorderRunsOutOfSpaceMidway) {
 
   ExpectNoFileTruncated();
   EXPECT_EQ(ReadFile(folder_ + L"\\PalvoRecorder.exe"), OldBytes(L"PalvoRecorder.exe"));
-  for (const wchar_t* file : kPayloadFiles) {
+  for (const wchar_t* file : PayloadFiles) {
     if (std::wstring(file) == L"PalvoRecorder.exe") continue;
     EXPECT_TRUE(ReadFile(folder_ + L"\\" + file) == NewBytes(file)) << Narrow(file);
   }

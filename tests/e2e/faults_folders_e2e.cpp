@@ -16,11 +16,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kLinkName[] = L"\\Quorvel Palvo Recorder.lnk";
-const wchar_t kQuickLaunch[] = L"\\Microsoft\\Internet Explorer\\Quick Launch";
-const char kKeptText[] = "kept by the locked folder\n";  // what the lock fixture writes into keep.txt
-constexpr LRESULT kStepCount = 13;  // the worker's last step
+const wchar_t ShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t LinkName[] = L"\\Quorvel Palvo Recorder.lnk";
+const wchar_t QuickLaunch[] = L"\\Microsoft\\Internet Explorer\\Quick Launch";
+const char KeptText[] = "kept by the locked folder\n";  // what the lock fixture writes into keep.txt
+constexpr LRESULT StepCount = 13;  // the worker's last step
 
 // The folder that a Linux-side fixture made immutable (chattr +i) with keep.txt in it,
 // as a path on Wine's Z: drive; empty when the run has none.
@@ -52,7 +52,7 @@ struct ProgramFolderCase {
 
 void PrintTo(const ProgramFolderCase& c, std::ostream* out) { *out << c.name; }
 
-const ProgramFolderCase kProgramFolderCases[] = {
+const ProgramFolderCase ProgramFolderCases[] = {
     {"Empty", L"", false, true, nullptr},
     {"ParentMissing", L"C:\\NoSuchParent\\Quorvel Palvo Recorder", false, true, L"C:\\NoSuchParent"},
     // Under code page 1252 the ANSI form of this name is "C:\??", which no folder can carry.
@@ -105,18 +105,18 @@ TEST_P(ProgramFolderFaults, KeepsWhatIsThere) {
     ASSERT_TRUE(wizard.WaitForPage(txInstallationFailed)) << "the failure title on the finish page";
     EXPECT_EQ(wizard.driver.FindMessageBox(), nullptr);
     wizard.Press(txFinish);
-    for (const wchar_t* file : kPayloadFiles)
+    for (const wchar_t* file : PayloadFiles)
       EXPECT_FALSE(Exists(folder + L"\\" + file)) << Narrow(file);
   }
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 
   if (c.inLockedFolder) {
-    EXPECT_EQ(ReadFile(locked + L"\\keep.txt"), kKeptText) << "the folder's file is untouched";
+    EXPECT_EQ(ReadFile(locked + L"\\keep.txt"), KeptText) << "the folder's file is untouched";
   }
   EXPECT_EQ(SettingText(L"apppath"), L"<missing>") << "no choice was stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProgramFolderFaults, ::testing::ValuesIn(kProgramFolderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFolderFaults, ::testing::ValuesIn(ProgramFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- "Shell Folders" values and the Quick Launch folder ---
@@ -130,7 +130,7 @@ struct ShellFolderCase {
 
 void PrintTo(const ShellFolderCase& c, std::ostream* out) { *out << c.name; }
 
-const ShellFolderCase kShellFolderCases[] = {
+const ShellFolderCase ShellFolderCases[] = {
     {"ProgramsMissing", L"Programs", true, false, true, true},
     {"DesktopMissing", L"Desktop", true, true, false, true},
     {"AppDataMissing", L"AppData", true, true, true, false},
@@ -162,8 +162,8 @@ TEST_P(ShellFolderFaults, InstallsWithoutThatLink) {
   const ShellFolderCase& c = GetParam();
   const std::wstring programs = ShellFolder(L"Programs");
   const std::wstring desktop = ShellFolder(L"Desktop");
-  const std::wstring quickLaunch = ShellFolder(L"AppData") + kQuickLaunch;
-  ASSERT_FALSE(programs.empty() || desktop.empty() || quickLaunch == kQuickLaunch);
+  const std::wstring quickLaunch = ShellFolder(L"AppData") + QuickLaunch;
+  ASSERT_FALSE(programs.empty() || desktop.empty() || quickLaunch == QuickLaunch);
   ASSERT_FALSE(Exists(quickLaunch)) << "a fresh prefix has no Quick Launch folder";
   if (c.quickLaunchFolder) {
     ASSERT_EQ(SHCreateDirectoryExW(nullptr, quickLaunch.c_str(), nullptr), ERROR_SUCCESS);
@@ -175,7 +175,7 @@ TEST_P(ShellFolderFaults, InstallsWithoutThatLink) {
   // (the Desktop one, at least), so the value goes only now, before the worker and the
   // finish page read it.
   if (c.removedValue) {
-    ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, kShellFoldersKey, c.removedValue), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, ShellFoldersKey, c.removedValue), ERROR_SUCCESS);
   }
   wizard.Press(txInstall);
   ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true)) << "the installation succeeds";
@@ -194,16 +194,16 @@ TEST_P(ShellFolderFaults, InstallsWithoutThatLink) {
   if (c.groupMade) {
     ExpectProgramGroup();
   } else {
-    EXPECT_FALSE(Exists(programs + L"\\" + kProduct)) << "no program group";
+    EXPECT_FALSE(Exists(programs + L"\\" + Product)) << "no program group";
   }
-  ExpectFinishLink(desktop + kLinkName, c.desktopLinkMade);
-  ExpectFinishLink(quickLaunch + kLinkName, c.quickLaunchLinkMade);
+  ExpectFinishLink(desktop + LinkName, c.desktopLinkMade);
+  ExpectFinishLink(quickLaunch + LinkName, c.quickLaunchLinkMade);
   EXPECT_EQ(Exists(quickLaunch), c.quickLaunchFolder) << "the Quick Launch folder is never made";
   ExpectNoStrayLinks();
   EXPECT_EQ(SettingText(L"apppath"), ProgramFolder()) << "the choices were stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShellFolderFaults, ::testing::ValuesIn(kShellFolderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ShellFolderFaults, ::testing::ValuesIn(ShellFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the close box during the installation ---
@@ -223,7 +223,7 @@ std::vector<HANDLE> HoldInstallation(Wizard& wizard, HWND progressBar, LRESULT& 
       WindowDriver::Resume(held);
       return held;
     }
-    if (position >= 1 && position < kStepCount) return held;
+    if (position >= 1 && position < StepCount) return held;
     WindowDriver::Resume(held);
     Sleep(1);
   }
@@ -266,7 +266,7 @@ TEST_F(FolderFaults, CloseBoxWaitsForInstallation) {
   SendMessageTimeoutW(wizard.window, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 10000, &result);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
   EXPECT_EQ(SettingText(L"apppath"), ProgramFolder()) << "the choices were stored on success";
-  EXPECT_FALSE(Exists(ShellFolder(L"Desktop") + kLinkName));
+  EXPECT_FALSE(Exists(ShellFolder(L"Desktop") + LinkName));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::wstring Describe(const StoredValue& value) {
 StoredValues ReadSettingsKey() {
   StoredValues values;
   HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
   for (DWORD index = 0;; ++index) {
     wchar_t name[256];
     DWORD nameLength = 256;
@@ -69,7 +69,7 @@ StoredValues ReadSettingsKey() {
 
 void PlantSettingsKey(const StoredValues& values) {
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   for (const auto& [name, value] : values)
     ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, value.type, value.data.data(), DWORD(value.data.size())),
@@ -106,12 +106,12 @@ bool SetKeySecurity(HKEY root, const wchar_t* path, const wchar_t* sddl) {
   return done;
 }
 
-const wchar_t kAllowAll[] = L"D:(A;;KA;;;WD)";
+const wchar_t AllowAll[] = L"D:(A;;KA;;;WD)";
 
 // --- the settings table as the recorder knows it: 63 values ---
 
 // Flags, bytes and integers: stored as REG_DWORD.
-const wchar_t* const kNumberSettings[] = {
+const wchar_t* const NumberSettings[] = {
     L"autorun",          L"checkversion",       L"autominitray",        L"showtraytip",
     L"recordmode",       L"convertaudioformat", L"removewav",           L"separate_channel",
     L"mp3samplerate",    L"mp3bitrate",         L"oggsamplerate",       L"oggcompress",
@@ -127,20 +127,20 @@ const wchar_t* const kNumberSettings[] = {
     L"stayontop"};
 
 // Texts (UTF-16, 8-bit and the two scrambled passwords): stored as REG_SZ.
-const wchar_t* const kTextSettings[] = {
+const wchar_t* const TextSettings[] = {
     L"recordpath",  L"recordpath1", L"recordpath2",    L"offrecordpath",    L"filenameformat",
     L"fileprefix",  L"version",     L"hotkey",         L"ftpserver",        L"ftpusername",
     L"ftppassword", L"ftpproxyserver", L"ftpproxyusername", L"ftpproxypassword"};
 
-static_assert(std::size(kNumberSettings) + std::size(kTextSettings) == 63, "the recorder has 63 settings");
+static_assert(std::size(NumberSettings) + std::size(TextSettings) == 63, "the recorder has 63 settings");
 
 // Every setting stored with one kind of wrong type: `number(name)` for the flags, bytes
 // and integers, `text(name)` for the texts.
 StoredValues EverySetting(const std::function<StoredValue(const std::wstring&)>& number,
                           const std::function<StoredValue(const std::wstring&)>& text) {
   StoredValues values;
-  for (const wchar_t* name : kNumberSettings) values[name] = number(name);
-  for (const wchar_t* name : kTextSettings) values[name] = text(name);
+  for (const wchar_t* name : NumberSettings) values[name] = number(name);
+  for (const wchar_t* name : TextSettings) values[name] = text(name);
   return values;
 }
 
@@ -171,9 +171,9 @@ struct AudioPage {
 };
 
 // What every setting read as its wrong-type fallback (false, 0, empty text) shows.
-const AudioPage kFallbackAudioPage = {false, false, false, -1, L"16KBit/s", L"16KBit/s", L"1", L"1"};
+const AudioPage FallbackAudioPage = {false, false, false, -1, L"16KBit/s", L"16KBit/s", L"1", L"1"};
 // What the load defaults show: no key to read from.
-const AudioPage kDefaultAudioPage = {false, false, false, 0, L"96KBit/s", L"128KBit/s", L"7", L"3"};
+const AudioPage DefaultAudioPage = {false, false, false, 0, L"96KBit/s", L"128KBit/s", L"7", L"3"};
 
 void ExpectAudioPage(const Wizard& wizard, const AudioPage& expected) {
   HWND convert = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txCompressTo));
@@ -250,7 +250,7 @@ TEST_F(SettingsFaults, NumbersStoredAsTextsAndTextsAsNumbers) {
                                             [](const std::wstring&) { return Dword(1); });
   PlantSettingsKey(planted);
   Wizard wizard(L"en");
-  WalkToAudioPage(wizard, kFallbackAudioPage);
+  WalkToAudioPage(wizard, FallbackAudioPage);
   InstallAndFinish(wizard);
 
   StoredValues expected = planted;
@@ -270,7 +270,7 @@ TEST_F(SettingsFaults, BinaryValuesOfEverySize) {
   const StoredValues planted = EverySetting(binary, binary);
   PlantSettingsKey(planted);
   Wizard wizard(L"en");
-  WalkToAudioPage(wizard, kFallbackAudioPage);
+  WalkToAudioPage(wizard, FallbackAudioPage);
   Leave(wizard);
   EXPECT_EQ(Differences(planted, ReadSettingsKey()), "");
 }
@@ -281,7 +281,7 @@ TEST_F(SettingsFaults, DwordsOfEightBytes) {
   const StoredValues planted = EverySetting(oversized, oversized);
   PlantSettingsKey(planted);
   Wizard wizard(L"en");
-  WalkToAudioPage(wizard, kFallbackAudioPage);
+  WalkToAudioPage(wizard, FallbackAudioPage);
   Leave(wizard);
   EXPECT_EQ(Differences(planted, ReadSettingsKey()), "");
 }
@@ -296,7 +296,7 @@ TEST_F(SettingsFaults, ExpandableTextsEverywhere) {
       [](const std::wstring& name) { return StoredValue{REG_EXPAND_SZ, TextBytes(L"%SystemRoot%\\" + name)}; });
   PlantSettingsKey(planted);
   Wizard wizard(L"en");
-  WalkToAudioPage(wizard, kFallbackAudioPage);
+  WalkToAudioPage(wizard, FallbackAudioPage);
   Leave(wizard);
 
   StoredValues expected = planted;
@@ -313,7 +313,7 @@ TEST_F(SettingsFaults, ExpandableTextsEverywhere) {
 // created as 3.
 TEST_F(SettingsFaults, TextsWithoutTerminator) {
   StoredValues planted;
-  for (const wchar_t* name : kTextSettings) {
+  for (const wchar_t* name : TextSettings) {
     std::vector<BYTE> data = TextBytes(name);
     data.resize(data.size() - sizeof(wchar_t));
     data.push_back('A');
@@ -321,7 +321,7 @@ TEST_F(SettingsFaults, TextsWithoutTerminator) {
   }
   PlantSettingsKey(planted);
   Wizard wizard(L"en");
-  WalkToAudioPage(wizard, kDefaultAudioPage);
+  WalkToAudioPage(wizard, DefaultAudioPage);
   Leave(wizard);
 
   StoredValues expected = planted;
@@ -340,16 +340,16 @@ TEST_F(SettingsFaults, KeyThatCannotBeOpened) {
   const StoredValues planted = {{L"autorun", Dword(0)}, {L"compressformat", Dword(3)},
                                 {L"recordpath", Text(L"C:\\Kept")}};
   PlantSettingsKey(planted);
-  ASSERT_TRUE(SetKeySecurity(HKEY_CURRENT_USER, kSettingsKey, L"D:(D;;KA;;;WD)"));
+  ASSERT_TRUE(SetKeySecurity(HKEY_CURRENT_USER, SettingsKey, L"D:(D;;KA;;;WD)"));
   HKEY probe;
-  ASSERT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &probe), ERROR_SUCCESS)
+  ASSERT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &probe), ERROR_SUCCESS)
       << "the deny rule holds";
 
   Wizard wizard(L"en");
-  WalkToAudioPage(wizard, kDefaultAudioPage);
+  WalkToAudioPage(wizard, DefaultAudioPage);
   InstallAndFinish(wizard);
 
-  ASSERT_TRUE(SetKeySecurity(HKEY_CURRENT_USER, kSettingsKey, kAllowAll));
+  ASSERT_TRUE(SetKeySecurity(HKEY_CURRENT_USER, SettingsKey, AllowAll));
   EXPECT_EQ(Differences(planted, ReadSettingsKey()), "");
 }
 
@@ -368,7 +368,7 @@ TEST_F(SettingsFaults, ProxyPasswordThatDoesNotUnscramble) {
       {L"recordpath", Text(DefaultRecordFolder())}};
   PlantSettingsKey(planted);
   Wizard wizard(L"en");
-  WalkToAudioPage(wizard, kDefaultAudioPage);
+  WalkToAudioPage(wizard, DefaultAudioPage);
   InstallAndFinish(wizard);
 
   StoredValues expected = planted;
@@ -380,8 +380,8 @@ TEST_F(SettingsFaults, ProxyPasswordThatDoesNotUnscramble) {
 
 // --- U3_ENV_LANGUAGE as the window shows it ---
 
-const LANGID kEnglishSystem = 1033;
-const LANGID kChineseSystem = 2052;
+const LANGID EnglishSystem = 1033;
+const LANGID ChineseSystem = 2052;
 
 // One row per run; the run's locale is that of `system` (faults_settings_e2e.cmake reads
 // it from this table). On a Chinese system a value that is ignored keeps Chinese, while
@@ -393,20 +393,20 @@ struct LanguageCase {
   const wchar_t* language;  // the window's language: "cz" Chinese, "en" English
 };
 
-const LanguageCase kLanguageCases[] = {
-    {"DollarHex", L"$804", kEnglishSystem, L"cz"},
-    {"ZeroXHex", L"0x804", kEnglishSystem, L"cz"},
-    {"LeadingBlank", L" 2052", kEnglishSystem, L"cz"},
-    {"PlusSign", L"+2052", kEnglishSystem, L"cz"},
-    {"MinusSign", L"-2052", kChineseSystem, L"en"},
-    {"TrailingBlank", L"1033 ", kChineseSystem, L"cz"},
-    {"Letters", L"abc", kChineseSystem, L"cz"},
-    {"LettersAfterDigits", L"1033x", kChineseSystem, L"cz"},
-    {"Empty", L"", kChineseSystem, L"cz"},
-    {"TooLarge", L"99999999999", kChineseSystem, L"cz"},
-    {"Length254", std::wstring(250, L'0') + L"1033", kChineseSystem, L"en"},
-    {"Length255", std::wstring(251, L'0') + L"1033", kChineseSystem, L"cz"},
-    {"Not16Bits", L"67588", kChineseSystem, L"en"},  // 2052 + 65536
+const LanguageCase LanguageCases[] = {
+    {"DollarHex", L"$804", EnglishSystem, L"cz"},
+    {"ZeroXHex", L"0x804", EnglishSystem, L"cz"},
+    {"LeadingBlank", L" 2052", EnglishSystem, L"cz"},
+    {"PlusSign", L"+2052", EnglishSystem, L"cz"},
+    {"MinusSign", L"-2052", ChineseSystem, L"en"},
+    {"TrailingBlank", L"1033 ", ChineseSystem, L"cz"},
+    {"Letters", L"abc", ChineseSystem, L"cz"},
+    {"LettersAfterDigits", L"1033x", ChineseSystem, L"cz"},
+    {"Empty", L"", ChineseSystem, L"cz"},
+    {"TooLarge", L"99999999999", ChineseSystem, L"cz"},
+    {"Length254", std::wstring(250, L'0') + L"1033", ChineseSystem, L"en"},
+    {"Length255", std::wstring(251, L'0') + L"1033", ChineseSystem, L"cz"},
+    {"Not16Bits", L"67588", ChineseSystem, L"en"},  // 2052 + 65536
 };
 
 class LanguageVariable : public EndToEnd, public ::testing::WithParamInterface<LanguageCase> {};
@@ -424,13 +424,13 @@ TEST_P(LanguageVariable, ChoosesTheWindowsLanguage) {
   ASSERT_TRUE(wizard.Start());
   EXPECT_TRUE(wizard.ShowsFormatted(txWelcomeTitle));
   EXPECT_TRUE(wizard.Enabled(wizard.Button(txNext)));
-  EXPECT_FALSE(wizard.Shows(otherTexts.Formatted(txWelcomeTitle, kProduct)));
+  EXPECT_FALSE(wizard.Shows(otherTexts.Formatted(txWelcomeTitle, Product)));
   EXPECT_EQ(WindowDriver::FindChild(wizard.window, L"Button", otherTexts.Text(txNext)), nullptr);
   wizard.Press(txExit);
   EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, LanguageVariable, ::testing::ValuesIn(kLanguageCases),
+INSTANTIATE_TEST_SUITE_P(Values, LanguageVariable, ::testing::ValuesIn(LanguageCases),
                          [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(KeyboardOnly, WalksEveryPageWithKeysAlone) {
 
   ExpectInstalledFiles();
   ExpectProgramGroup();
-  EXPECT_FALSE(FileExists(ShellFolder(L"Desktop") + L"\\" + kProduct + L".lnk"));
+  EXPECT_FALSE(FileExists(ShellFolder(L"Desktop") + L"\\" + Product + L".lnk"));
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
   ASSERT_TRUE(wizard.WaitForPage(txAudioTitle));
   wizard.Press(txInstall);
   ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true));
-  HWND runBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Formatted(txRunProduct, kProduct));
+  HWND runBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Formatted(txRunProduct, Product));
   ASSERT_NE(runBox, nullptr) << "the Run box shows below Windows 6";
   EXPECT_EQ(SendMessageW(runBox, BM_GETCHECK, 0, 0), BST_CHECKED);
   wizard.Press(txFinish);
@@ -200,7 +200,7 @@ TEST_F(EndToEnd, UninstallerRemovesWhatTheSetupInstalled) {
   InstallThroughWizard(wizard, L"");
   wizard.Press(txFinish);
   ASSERT_EQ(wizard.driver.WaitForExit(30s), 0);
-  const std::wstring group = ShellFolder(L"Programs") + L"\\" + kProduct;
+  const std::wstring group = ShellFolder(L"Programs") + L"\\" + Product;
   const std::wstring desktopLink = ShellFolder(L"Desktop") + L"\\Quorvel Palvo Recorder.lnk";
   ASSERT_TRUE(Exists(group));
   ASSERT_TRUE(Exists(desktopLink));

@@ -72,7 +72,7 @@ std::vector<unsigned char> MakeLangFile(const std::vector<std::optional<std::str
   PutInt32(bytes, 24, static_cast<std::int32_t>(stringsOffset));
   for (std::size_t id = 0; id < texts.size(); ++id) {
     if (!texts[id]) {
-      PutInt32(bytes, tableOffset + 4 * id, kLangNoTextAlt);
+      PutInt32(bytes, tableOffset + 4 * id, LangNoTextAlt);
       continue;
     }
     PutInt32(bytes, tableOffset + 4 * id, static_cast<std::int32_t>(bytes.size() - stringsOffset));

@@ -141,7 +141,7 @@ TEST(CraftedLangFile, MalformedSequenceMakesTheWholeTextEmpty) {
 TEST(CraftedLangFile, BothNoTextMarkersMeanNoText) {
   auto file = MakeLangFile({std::string("a"), std::string("b"), std::nullopt});
   // ID 1 rewritten to -2; ID 2 carries -3.
-  const std::int32_t minusTwo = kLangNoText;
+  const std::int32_t minusTwo = LangNoText;
   std::memcpy(&file[28 + 4], &minusTwo, 4);
   EXPECT_FALSE(HasText(file, 1));
   EXPECT_FALSE(HasText(file, 2));

@@ -9,7 +9,7 @@
 #include "SetupThread.h"
 
 namespace {
-const char* const kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char* const ShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 void DeleteTree(const std::string& folder) {
   WIN32_FIND_DATAA entry;
@@ -72,7 +72,7 @@ std::string ResourceBytes(const char* resourceName) {
 
 void SetShellFolder(const char* valueName, const std::string& folder) {
   HKEY key;
-  RegCreateKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  RegCreateKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
   RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                  static_cast<DWORD>(folder.size() + 1));
   RegCloseKey(key);
@@ -80,7 +80,7 @@ void SetShellFolder(const char* valueName, const std::string& folder) {
 
 void DeleteShellFolder(const char* valueName) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
   RegDeleteValueA(key, valueName);
   RegCloseKey(key);
 }
@@ -88,7 +88,7 @@ void DeleteShellFolder(const char* valueName) {
 std::string GetShellFolder(const char* valueName) {
   char value[MAX_PATH] = "";
   DWORD size = sizeof(value);
-  if (RegGetValueA(HKEY_CURRENT_USER, kShellFoldersKey, valueName, RRF_RT_REG_SZ, nullptr, value, &size) !=
+  if (RegGetValueA(HKEY_CURRENT_USER, ShellFoldersKey, valueName, RRF_RT_REG_SZ, nullptr, value, &size) !=
       ERROR_SUCCESS)
     return {};
   return value;

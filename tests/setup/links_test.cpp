@@ -6,8 +6,8 @@
 
 namespace {
 
-const char* const kRecorder = "C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe";
-const char* const kRecorderFolder = "C:\\Program Files\\Quorvel Palvo Recorder\\";
+const char* const RecorderPath = "C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe";
+const char* const RecorderFolder = "C:\\Program Files\\Quorvel Palvo Recorder\\";
 
 // Points the user's shell folders at fresh folders of this test; Quick Launch is left
 // missing, as in a fresh profile.
@@ -36,7 +36,7 @@ TEST_F(ShellLinks, ProgramGroupLinks) {
     std::string target;
     std::string workingFolder;
   } cases[] = {
-      {"Quorvel Palvo Recorder", kRecorder, kRecorderFolder},
+      {"Quorvel Palvo Recorder", RecorderPath, RecorderFolder},
       {"Quorvel Recorder Website", "http://www.quorvel.com/palvo-recorder/", "http:"},
       {"Uninstall Quorvel Palvo Recorder", "", ""},  // its file could not be written
   };
@@ -57,31 +57,31 @@ TEST_F(ShellLinks, ExistingProgramGroupIsReusedAndLinksReplaced) {
   CreateDirectoryA(Group().c_str(), nullptr);
   WriteWholeFile(Group() + "\\Quorvel Palvo Recorder.lnk", "stale");
   WriteWholeFile(Group() + "\\readme.txt", "kept");
-  TUtils::CreateProgramGroupShortcut("Quorvel Palvo Recorder", kRecorder);
-  EXPECT_EQ(ReadShellLink(Group() + "\\Quorvel Palvo Recorder.lnk").target, kRecorder);
+  TUtils::CreateProgramGroupShortcut("Quorvel Palvo Recorder", RecorderPath);
+  EXPECT_EQ(ReadShellLink(Group() + "\\Quorvel Palvo Recorder.lnk").target, RecorderPath);
   EXPECT_EQ(ReadWholeFile(Group() + "\\readme.txt"), "kept");
 }
 
 TEST_F(ShellLinks, DesktopLinkEndsItsDescriptionInABlank) {
-  TUtils::CreateDesktopShortcut(kRecorder);
+  TUtils::CreateDesktopShortcut(RecorderPath);
   TLinkInfo link = ReadShellLink(Folder("Desktop") + "\\Quorvel Palvo Recorder.lnk");
   ASSERT_TRUE(link.loaded);
-  EXPECT_EQ(link.target, kRecorder);
+  EXPECT_EQ(link.target, RecorderPath);
   EXPECT_EQ(link.description, "Record Palvo Call and do more ");
-  EXPECT_EQ(link.workingFolder, kRecorderFolder);
+  EXPECT_EQ(link.workingFolder, RecorderFolder);
 }
 
 TEST_F(ShellLinks, QuickLaunchOnlyIntoAnExistingFolder) {
-  TUtils::CreateQuickLaunchShortcut(kRecorder);
+  TUtils::CreateQuickLaunchShortcut(RecorderPath);
   EXPECT_FALSE(PathExists(QuickLaunch()));
   EXPECT_FALSE(PathExists(Folder("AppData") + "\\Microsoft"));
 
   for (const char* part : {"\\Microsoft", "\\Microsoft\\Internet Explorer", "\\Microsoft\\Internet Explorer\\Quick Launch"})
     CreateDirectoryA((Folder("AppData") + part).c_str(), nullptr);
-  TUtils::CreateQuickLaunchShortcut(kRecorder);
+  TUtils::CreateQuickLaunchShortcut(RecorderPath);
   TLinkInfo link = ReadShellLink(QuickLaunch() + "\\Quorvel Palvo Recorder.lnk");
   ASSERT_TRUE(link.loaded);
-  EXPECT_EQ(link.target, kRecorder);
+  EXPECT_EQ(link.target, RecorderPath);
   EXPECT_EQ(link.description, "Record Palvo Call and do more ");
 }
 
@@ -96,7 +96,7 @@ TEST_F(ShellLinks, EachLocationUsesItsShellFolder) {
       {slPrograms, Group()},
   };
   for (const Case& c : cases) {
-    TUtils::CreateShellLink(kRecorder, "where", "", "Location test", c.location);
+    TUtils::CreateShellLink(RecorderPath, "where", "", "Location test", c.location);
     EXPECT_TRUE(ReadShellLink(c.folder + "\\Location test.lnk").loaded) << c.location;
   }
 }
@@ -106,12 +106,12 @@ TEST_F(ShellLinks, EachLocationUsesItsShellFolder) {
 TEST_F(ShellLinks, NoFolderMakesNoLink) {
   SetCurrentDirectoryA(root.c_str());
   DeleteShellFolder("Desktop");
-  TUtils::CreateDesktopShortcut(kRecorder);
+  TUtils::CreateDesktopShortcut(RecorderPath);
   EXPECT_FALSE(PathExists("C:\\Quorvel Palvo Recorder.lnk"));
   EXPECT_FALSE(PathExists(root + "\\Quorvel Palvo Recorder.lnk"));
 
   for (int location : {0, 6, 7}) {
-    EXPECT_NO_THROW(TUtils::CreateShellLink(kRecorder, "d", "", "Nowhere", location));
+    EXPECT_NO_THROW(TUtils::CreateShellLink(RecorderPath, "d", "", "Nowhere", location));
     EXPECT_FALSE(PathExists("C:\\Nowhere.lnk")) << location;
     EXPECT_FALSE(PathExists(root + "\\Nowhere.lnk")) << location;
   }
@@ -128,13 +128,13 @@ TEST_F(ShellLinks, NoFolderMakesNoLink) {
 TEST_F(ShellLinks, MissingProgramsFolderMakesNothing) {
   std::string missing = root + "\\gone\\Programs";
   SetShellFolder("Programs", missing);
-  EXPECT_NO_THROW(TUtils::CreateProgramGroupShortcut("Quorvel Palvo Recorder", kRecorder));
+  EXPECT_NO_THROW(TUtils::CreateProgramGroupShortcut("Quorvel Palvo Recorder", RecorderPath));
   EXPECT_FALSE(PathExists(root + "\\gone"));
 }
 
 TEST_F(ShellLinks, WorksWhereCOMIsAlreadyInitialised) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  TUtils::CreateDesktopShortcut(kRecorder);
+  TUtils::CreateDesktopShortcut(RecorderPath);
   CoUninitialize();
   EXPECT_TRUE(ReadShellLink(Folder("Desktop") + "\\Quorvel Palvo Recorder.lnk").loaded);
 }

@@ -30,11 +30,11 @@ private:
 class TOutOfMemoryWorker : public TObservedSetupThread {
 public:
   using TObservedSetupThread::TObservedSetupThread;
-  static constexpr const char* kFailingFile = "vorbis";
+  static constexpr const char* FailingFile = "vorbis";
 
 protected:
   std::string ExtractPayloadFile(const std::string& name, const std::string& extension) override {
-    if (name == kFailingFile) throw std::bad_alloc();
+    if (name == FailingFile) throw std::bad_alloc();
     return TObservedSetupThread::ExtractPayloadFile(name, extension);
   }
 };
@@ -193,7 +193,7 @@ TEST(SetupThread, RunThatRaisesWhileWritingFilesEndsWithFailure) {
   std::string folder = FreshFolder("worker_nomemory");
   std::unique_ptr<TMessageRecorder> recorder(RunSetup<TOutOfMemoryWorker>(folder));
   int lastStep = 0;
-  for (size_t i = 0; i < PayloadFileCount && PayloadFiles[i].baseName != std::string(TOutOfMemoryWorker::kFailingFile); ++i)
+  for (size_t i = 0; i < PayloadFileCount && PayloadFiles[i].baseName != std::string(TOutOfMemoryWorker::FailingFile); ++i)
     if (PayloadFiles[i].step != 0) lastStep = PayloadFiles[i].step;
   ASSERT_GT(lastStep, 0);
   EXPECT_EQ(Received(*recorder), Expected(lastStep, WM_SETUP_FAILED));

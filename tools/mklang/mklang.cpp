@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr std::uint32_t kHeaderSize = 28;
-constexpr std::size_t kCodeField = 7;
+constexpr std::uint32_t HeaderSize = 28;
+constexpr std::size_t CodeField = 7;
 
 struct Entry {
   std::string name;
@@ -64,7 +64,7 @@ bool ParseTable(std::istream& in, std::string& code, std::vector<Entry>& entries
     const std::string key = line.substr(0, tab);
     std::string value = line.substr(tab + 1);
     if (key == "code") {
-      if (value.size() > kCodeField) return Fail(where + "code too long");
+      if (value.size() > CodeField) return Fail(where + "code too long");
       code = value;
       continue;
     }
@@ -99,7 +99,7 @@ void PutU32(std::string& out, std::size_t at, std::uint32_t value) {
 
 std::string BuildFile(const std::string& code, const std::vector<Entry>& entries) {
   const std::uint32_t count = static_cast<std::uint32_t>(entries.size());
-  const std::uint32_t stringsOffset = kHeaderSize + 4 * count;
+  const std::uint32_t stringsOffset = HeaderSize + 4 * count;
 
   std::string strings;
   std::map<std::string, std::uint32_t> stored;  // text -> offset of its one copy
@@ -124,10 +124,10 @@ std::string BuildFile(const std::string& code, const std::vector<Entry>& entries
   file.replace(5, code.size(), code);
   PutU32(file, 12, stringsOffset + static_cast<std::uint32_t>(strings.size()));
   PutU32(file, 16, count - 1);
-  PutU32(file, 20, kHeaderSize);
+  PutU32(file, 20, HeaderSize);
   PutU32(file, 24, stringsOffset);
   for (std::uint32_t id = 0; id < count; ++id)
-    PutU32(file, kHeaderSize + 4 * id, static_cast<std::uint32_t>(table[id]));
+    PutU32(file, HeaderSize + 4 * id, static_cast<std::uint32_t>(table[id]));
   return file + strings;
 }
 

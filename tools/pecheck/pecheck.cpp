@@ -28,7 +28,7 @@ struct StandardType {
   std::uint32_t id;
   const char* name;
 };
-constexpr StandardType kStandardTypes[] = {
+constexpr StandardType StandardTypes[] = {
     {1, "RT_CURSOR"},        {2, "RT_BITMAP"},     {3, "RT_ICON"},         {4, "RT_MENU"},
     {5, "RT_DIALOG"},        {6, "RT_STRING"},     {7, "RT_FONTDIR"},      {8, "RT_FONT"},
     {9, "RT_ACCELERATOR"},   {10, "RT_RCDATA"},    {11, "RT_MESSAGETABLE"}, {12, "RT_GROUP_CURSOR"},
@@ -39,7 +39,7 @@ constexpr StandardType kStandardTypes[] = {
 
 // DLLs that every Windows installation has. Anything else imported (libwinpthread-1.dll,
 // libstdc++-6.dll, libgcc_s_*.dll, ...) would have to ship beside the program.
-constexpr const char* kSystemDlls[] = {
+constexpr const char* SystemDlls[] = {
     "advapi32.dll", "bcrypt.dll",   "cfgmgr32.dll", "comctl32.dll", "comdlg32.dll",
     "crypt32.dll",  "dbghelp.dll",  "dwmapi.dll",   "gdi32.dll",    "gdiplus.dll",
     "imm32.dll",    "iphlpapi.dll", "kernel32.dll", "mpr.dll",      "msimg32.dll",
@@ -49,7 +49,7 @@ constexpr const char* kSystemDlls[] = {
     "urlmon.dll",   "user32.dll",   "userenv.dll",  "uxtheme.dll",  "version.dll",
     "wininet.dll",  "winmm.dll",    "winspool.drv", "wintrust.dll", "ws2_32.dll",
 };
-constexpr const char kApiSetPrefix[] = "api-ms-win-";
+constexpr const char ApiSetPrefix[] = "api-ms-win-";
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -59,14 +59,14 @@ std::string Lower(std::string text) {
 
 bool IsSystemDll(const std::string& name) {
   const std::string lower = Lower(name);
-  if (lower.rfind(kApiSetPrefix, 0) == 0) return true;
-  return std::find(std::begin(kSystemDlls), std::end(kSystemDlls), lower) != std::end(kSystemDlls);
+  if (lower.rfind(ApiSetPrefix, 0) == 0) return true;
+  return std::find(std::begin(SystemDlls), std::end(SystemDlls), lower) != std::end(SystemDlls);
 }
 
 struct Section {
   std::uint32_t virtualAddress, virtualSize, rawOffset, rawSize, characteristics;
 };
-constexpr std::uint32_t kSectionExecutable = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
+constexpr std::uint32_t SectionExecutable = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
 
 struct Resource {
   std::string type;  // a name, or the standard type's name, or "#" + number
@@ -118,7 +118,7 @@ public:
   bool InCode(std::uint64_t rva) const {
     for (const Section& s : sections)
       if (rva >= s.virtualAddress && rva - s.virtualAddress < std::max(s.virtualSize, s.rawSize))
-        return (s.characteristics & kSectionExecutable) != 0;
+        return (s.characteristics & SectionExecutable) != 0;
     return false;
   }
 
@@ -133,7 +133,7 @@ private:
 };
 
 std::string TypeName(std::uint32_t id) {
-  for (const StandardType& t : kStandardTypes)
+  for (const StandardType& t : StandardTypes)
     if (t.id == id) return t.name;
   return "#" + std::to_string(id);
 }
@@ -256,10 +256,10 @@ Image ReadImage(Reader& r) {
   // table, name table, bound table, unload table, time stamp. GNU ld leaves the data
   // directory of them empty, so they are also looked for in the sections themselves.
   const std::uint64_t imageBase = image.pe32Plus ? r.U64(optional + 24) : r.U32(optional + 28);
-  constexpr std::uint32_t kDelayImportDirectory = 13;
+  constexpr std::uint32_t DelayImportDirectory = 13;
   std::vector<std::size_t> descriptors;
-  if (directoryCount > kDelayImportDirectory && r.U32(directories + 8 * kDelayImportDirectory) != 0) {
-    for (std::size_t d = r.Offset(r.U32(directories + 8 * kDelayImportDirectory)); r.U32(d + 4) != 0; d += 32)
+  if (directoryCount > DelayImportDirectory && r.U32(directories + 8 * DelayImportDirectory) != 0) {
+    for (std::size_t d = r.Offset(r.U32(directories + 8 * DelayImportDirectory)); r.U32(d + 4) != 0; d += 32)
       descriptors.push_back(d);
   } else {
     for (const Section& section : r.sections)
