@@ -93,7 +93,9 @@ void TUtils::CreateShellLink(const std::string& target, const std::string& descr
       folder = JoinPath(folder, ProgramGroupName);
       CreateDirectoryA(folder.c_str(), nullptr);  // an existing group is fine
     }
-    file->Save(AnsiToWide(JoinPath(folder, linkFileName)).c_str(), FALSE);
+    // A link that cannot be saved (a read-only or full folder) is left out: the
+    // installation goes on without it, and the uninstaller finds nothing to remove.
+    static_cast<void>(file->Save(AnsiToWide(JoinPath(folder, linkFileName)).c_str(), FALSE));
   }
   Release(file);
   Release(link);
