@@ -36,6 +36,68 @@ TEST_F(WizardTest, CaptionAndTextsComeFromTheEnglishLanguageFile) {
   EXPECT_EQ(form->cbCreateQuickLanchShortcut.Text(), L"Create quick launch shortcut");
 }
 
+// Every control that shows a text of the language file, in both languages: a row of the
+// wizard's table that names the wrong text fails here.
+TEST_F(WizardTest, EveryControlShowsItsOwnText) {
+  Open();
+  const struct {
+    const TControl* control;
+    TTextId id;
+  } rows[] = {
+      {&form->lbWelcomeTitle, txWelcomeTitle},
+      {&form->lbWelcomeDetail, txWelcomeDetail},
+      {&form->btnPrev, txPrevious},
+      {&form->btnNext, txNext},
+      {&form->btnCancel, txExit},
+      {&form->lbOptions1Title, txFolderTitle},
+      {&form->lbOptions1Detail, txFolderDetail},
+      {&form->lbOptions1ProgamFolder, txProgramFolder},
+      {&form->lbOptions1RecordFolder, txRecordFolder},
+      {&form->lbOptions1OfflineRecordFolder, txOfflineRecordFolder},
+      {&form->btnBrowserFolder, txBrowseProgramFolder},
+      {&form->btnBrowserRecordFolder, txBrowseRecordFolder},
+      {&form->btnBrowserOfflineRecordFolder, txBrowseOfflineRecordFolder},
+      {&form->lbOptions2Title, txAudioTitle},
+      {&form->cbOptions2Convert, txCompressTo},
+      {&form->cbOptions2RemoveWav, txRemoveWav},
+      {&form->cbOptions2SeparateChannel, txSeparateChannels},
+      {&form->tsFormatMp3, txMp3Format},
+      {&form->lbMp3SampleRate, txMp3SampleRate},
+      {&form->lbMp3Birate, txMp3Bitrate},
+      {&form->lbMp3Tips, txMp3Tips},
+      {&form->lbMp3Note, txNotes},
+      {&form->tsFormatOgg, txOggFormat},
+      {&form->lbOggSampleRate, txOggSampleRate},
+      {&form->lbOggBirate, txOggBitrate},
+      {&form->lbOggTips, txOggTips},
+      {&form->lbOggQuality, txOggQuality},
+      {&form->tsFormatWma, txWmaFormat},
+      {&form->lbWmaQuality, txWmaQuality},
+      {&form->lbWmaBirate, txWmaBitrate},
+      {&form->lbWmaTips, txWmaTips},
+      {&form->lbWmaSampleRate, txWmaSampleRate},
+      {&form->tsFormatFlac, txFlacFormat},
+      {&form->lbFlacQuality, txFlacQuality},
+      {&form->lbFlacBirate, txFlacBitrate},
+      {&form->lbFlacTips, txFlacTips},
+      {&form->lbFlacSampleRate, txFlacSampleRate},
+      {&form->lbProgressTitle, txProgressTitle},
+      {&form->lbProgressDetails, txProgressDetail},
+      {&form->lbFinishTitle, txFinishTitle},
+      {&form->lbFinishDetails, txFinishDetail},
+      {&form->cbCreateDesktopShortcut, txCreateDesktopShortcut},
+      {&form->cbCreateQuickLanchShortcut, txCreateQuickLaunchShortcut},
+  };
+  for (const char* language : {"en", "cz"}) {
+    LanguageManager->SelectLanguage(language);
+    form->ApplyLanguageTexts();
+    for (const auto& row : rows) {
+      const std::wstring text = LangText(row.id);
+      EXPECT_EQ(row.control->Text(), FormatWide(text, {Product, Product})) << language << " " << int(row.id);
+    }
+  }
+}
+
 TEST_F(WizardTest, OnlySimplifiedChineseChangesTheLanguage) {
   struct {
     const char* languageId;
