@@ -10,17 +10,20 @@ function(rz_delay_system_imports target)
   set(outputs)
   foreach(name IN LISTS ARGN)
     set(output ${folder}/lib${name}.a)
-    add_custom_command(
-      OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND ${CMAKE_SOURCE_DIR}/tools/delay-import-lib.sh ${TOOLCHAIN_PREFIX}
-              /usr/${TOOLCHAIN_PREFIX}/lib/lib${name}.a ${name}.dll ${output}
-      DEPENDS ${CMAKE_SOURCE_DIR}/tools/delay-import-lib.sh
-      COMMENT "Delay-import library for ${name}.dll")
+    # One rule per library, however many programs use it.
+    if(NOT TARGET rz_delay_import_${name})
+      add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_SOURCE_DIR}/tools/delay-import-lib.sh ${TOOLCHAIN_PREFIX}
+                /usr/${TOOLCHAIN_PREFIX}/lib/lib${name}.a ${name}.dll ${output}
+        DEPENDS ${CMAKE_SOURCE_DIR}/tools/delay-import-lib.sh
+        COMMENT "Delay-import library for ${name}.dll")
+      add_custom_target(rz_delay_import_${name} DEPENDS ${output})
+    endif()
+    add_dependencies(${target} rz_delay_import_${name})
     list(APPEND outputs ${output})
   endforeach()
-  add_custom_target(${target}_delay_imports DEPENDS ${outputs})
-  add_dependencies(${target} ${target}_delay_imports)
   target_link_directories(${target} BEFORE PRIVATE ${folder})
   # For the checks of the built program (tools/pecheck --delay-import).
   set_property(TARGET ${target} APPEND PROPERTY RZ_DELAY_IMPORTS ${ARGN})

@@ -14,6 +14,13 @@ extern const wchar_t* const RecorderWindowClass;
 // The recorder's settings key under HKEY_CURRENT_USER.
 extern const wchar_t* const SettingsKeyPath;
 
+// For the programs that run with administrator rights; the first thing they do. From
+// then on libraries loaded by name come from the system folder only, not from the
+// program's folder, the current folder or PATH, where a library named like a system one
+// may have been put. The system libraries these programs use are delay-imported, so that
+// the loader finds none of them before this has run.
+void RestrictLibrarySearchToSystemFolder();
+
 // The folder of the running program, without a trailing backslash.
 std::wstring OwnFolder();
 
@@ -24,11 +31,16 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 // compared without regard to case.
 bool HasSwitch(const wchar_t* switchName);
 
+// True when every argument of the command line is one of the known switches (compared
+// without regard to case).
+bool OnlyKnownSwitches(const wchar_t* const* knownSwitches, std::size_t count);
+
 // True while a recorder holds its named mutex.
 bool IsRecorderRunning();
 
-// Loads the library, calls its export as an HRESULT __stdcall (void) function and frees
-// it again. A library that cannot be loaded or lacks the export gives an error result.
+// Loads the library from exactly its full path, calls its export as an HRESULT __stdcall
+// (void) function and frees it again. The library's own imports come from the system
+// folder only. A library that cannot be loaded or lacks the export gives an error result.
 HRESULT CallLibraryExport(const std::wstring& libraryPath, const char* exportName);
 
 }  // namespace payload

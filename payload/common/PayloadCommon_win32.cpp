@@ -2,12 +2,39 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
 namespace payload {
 
 const wchar_t* const ProductName = L"Quorvel Palvo Recorder";
 const wchar_t* const RecorderMutexName = L"R.PalvoMutex";
 const wchar_t* const RecorderWindowClass = L"PalvoRecorderWindow";
 const wchar_t* const SettingsKeyPath = L"Software\\microsoft\\rezezu\\";
+
+namespace {
+
+// Search flags of LoadLibraryEx (Windows 7 with its loader update and later).
+const DWORD LoadLibrarySearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+
+std::vector<std::wstring> Arguments() {
+  std::vector<std::wstring> arguments;
+  int count = 0;
+  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!args) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(args[i]);
+  LocalFree(args);
+  return arguments;
+}
+
+}  // namespace
+
+void RestrictLibrarySearchToSystemFolder() {
+  SetDllDirectoryW(L"");  // no current folder; older systems keep this narrowed order
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (setDefaultDllDirectories) setDefaultDllDirectories(LoadLibrarySearchSystem32);
+}
 
 std::wstring OwnFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -30,13 +57,18 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
 }
 
 bool HasSwitch(const wchar_t* switchName) {
-  int count = 0;
-  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!args) return false;
-  bool found = false;
-  for (int i = 1; i < count && !found; ++i) found = lstrcmpiW(args[i], switchName) == 0;
-  LocalFree(args);
-  return found;
+  for (const std::wstring& argument : Arguments())
+    if (lstrcmpiW(argument.c_str(), switchName) == 0) return true;
+  return false;
+}
+
+bool OnlyKnownSwitches(const wchar_t* const* knownSwitches, std::size_t count) {
+  for (const std::wstring& argument : Arguments()) {
+    bool known = false;
+    for (std::size_t i = 0; i < count && !known; ++i) known = lstrcmpiW(argument.c_str(), knownSwitches[i]) == 0;
+    if (!known) return false;
+  }
+  return true;
 }
 
 bool IsRecorderRunning() {
@@ -47,7 +79,11 @@ bool IsRecorderRunning() {
 }
 
 HRESULT CallLibraryExport(const std::wstring& libraryPath, const char* exportName) {
-  HMODULE library = LoadLibraryW(libraryPath.c_str());
+  HMODULE library = LoadLibraryExW(libraryPath.c_str(), nullptr, LoadLibrarySearchSystem32);
+  // Systems without the search flags (Windows XP, Vista) refuse them as a bad parameter;
+  // there the library's imports are looked for in its own folder before the system's.
+  if (!library && GetLastError() == ERROR_INVALID_PARAMETER)
+    library = LoadLibraryExW(libraryPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!library) return HRESULT_FROM_WIN32(GetLastError());
   using ExportFunction = HRESULT(__stdcall*)();
   auto function = reinterpret_cast<ExportFunction>(

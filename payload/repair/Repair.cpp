@@ -7,6 +7,7 @@
 #include "PayloadCommon.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  payload::RestrictLibrarySearchToSystemFolder();  // it runs with administrator rights
   const bool quiet = payload::HasSwitch(L"/quiet");
   const HRESULT result =
       payload::CallLibraryExport(payload::JoinPath(payload::OwnFolder(), L"accpal.dll"), "DllRegisterServer");

@@ -1,22 +1,42 @@
 #include "UninstallPlan.h"
 
+#include <cwctype>
+
 const wchar_t* const ProgramGroupName = L"Quorvel Palvo Recorder";
 
 namespace {
 
-// The links the setup makes in the program group.
-const wchar_t* const ProgramGroupLinks[] = {
-    L"Quorvel Palvo Recorder.lnk",
-    L"Quorvel Recorder Website.lnk",
-    L"Uninstall Quorvel Palvo Recorder.lnk",
-};
-// The link the setup makes on the desktop and in Quick Launch.
+// The links the setup makes in the program group; the second leads to the website.
 const wchar_t* const RecorderLink = L"Quorvel Palvo Recorder.lnk";
+const wchar_t* const WebsiteLink = L"Quorvel Recorder Website.lnk";
+const wchar_t* const UninstallLink = L"Uninstall Quorvel Palvo Recorder.lnk";
+// The setup makes the recorder's link on the desktop and in Quick Launch too.
 const wchar_t* const QuickLaunchUnderAppData = L"Microsoft\\Internet Explorer\\Quick Launch";
 
 std::wstring Join(const std::wstring& folder, const std::wstring& name) {
   if (folder.empty() || folder.back() == L'\\') return folder + name;
   return folder + L"\\" + name;
+}
+
+// The form in which two paths are compared: "\\?\" dropped, "\" for "/", trailing
+// separators dropped but for a root's, letters in upper case.
+std::wstring PathKey(const std::wstring& path) {
+  std::wstring key = path;
+  for (wchar_t& c : key) {
+    if (c == L'/') c = L'\\';
+    else if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    else if (c > 0x7f) c = static_cast<wchar_t>(std::towupper(c));
+  }
+  const std::wstring longPrefix = L"\\\\?\\";
+  if (key.compare(0, longPrefix.size(), longPrefix) == 0 && key.compare(0, 8, L"\\\\?\\UNC\\") != 0)
+    key.erase(0, longPrefix.size());
+  while (key.size() > 1 && key.back() == L'\\' && !(key.size() == 3 && key[1] == L':')) key.pop_back();
+  return key;
+}
+
+std::wstring ParentFolder(const std::wstring& path) {
+  const std::wstring::size_type slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -25,15 +45,60 @@ TUninstallPlan MakeUninstallPlan(const TUninstallFolders& folders, const std::ve
   TUninstallPlan plan;
   if (!folders.programs.empty()) {
     const std::wstring group = Join(folders.programs, ProgramGroupName);
-    for (const wchar_t* link : ProgramGroupLinks) plan.files.push_back(Join(group, link));
+    plan.links.push_back({Join(group, RecorderLink), false});
+    plan.links.push_back({Join(group, WebsiteLink), true});
+    plan.links.push_back({Join(group, UninstallLink), false});
     plan.folders.push_back(group);
   }
-  if (!folders.desktop.empty()) plan.files.push_back(Join(folders.desktop, RecorderLink));
+  if (!folders.desktop.empty()) plan.links.push_back({Join(folders.desktop, RecorderLink), false});
   if (!folders.appData.empty())
-    plan.files.push_back(Join(Join(folders.appData, QuickLaunchUnderAppData), RecorderLink));
+    plan.links.push_back({Join(Join(folders.appData, QuickLaunchUnderAppData), RecorderLink), false});
   if (!folders.program.empty()) {
     for (const std::wstring& name : programFiles) plan.files.push_back(Join(folders.program, name));
     plan.folders.push_back(folders.program);
   }
   return plan;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return !a.empty() && !b.empty() && PathKey(a) == PathKey(b);
+}
+
+bool IsInsideFolder(const std::wstring& path, const std::wstring& folder) {
+  if (path.empty() || folder.empty()) return false;
+  std::wstring prefix = PathKey(folder);
+  if (prefix.back() != L'\\') prefix += L'\\';
+  const std::wstring key = PathKey(path);
+  return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsAbsolutePath(const std::wstring& path) {
+  const bool drive = path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+                     path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+  const bool share = path.size() > 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
+  return drive || share;
+}
+
+bool IsInstalledProgramFolder(const std::wstring& ownFolder, const std::wstring& installedFolder) {
+  return IsAbsolutePath(ownFolder) && IsAbsolutePath(installedFolder) && SamePath(ownFolder, installedFolder);
+}
+
+std::vector<std::wstring> LinksToRemove(const TUninstallPlan& plan, const std::vector<TLinkOnDisk>& onDisk,
+                                        const std::wstring& programFolder) {
+  auto leadsIn = [&](std::size_t i) {
+    return i < onDisk.size() && onDisk[i].exists && !plan.links[i].website &&
+           IsInsideFolder(onDisk[i].target, programFolder);
+  };
+  std::vector<std::wstring> removed;
+  for (std::size_t i = 0; i < plan.links.size(); ++i) {
+    if (i >= onDisk.size() || !onDisk[i].exists) continue;
+    bool remove = leadsIn(i);
+    if (plan.links[i].website) {
+      const std::wstring group = ParentFolder(plan.links[i].path);
+      for (std::size_t j = 0; j < plan.links.size() && !remove; ++j)
+        remove = j != i && SamePath(ParentFolder(plan.links[j].path), group) && leadsIn(j);
+    }
+    if (remove) removed.push_back(plan.links[i].path);
+  }
+  return removed;
 }

@@ -4,15 +4,19 @@
 //
 // Switch: /quiet  no questions and no messages (the answer to the confirmation is yes)
 //
-// A running program cannot delete its own file. So the uninstaller starts a copy of itself
-// from the temporary folder ("/cleanup"), which waits until the uninstaller has ended and
-// then deletes uninstall.exe and the emptied program folder. When that copy cannot be
-// started, both are left to Windows to remove at the next start.
+// It acts only on a real installation: its own folder must be the program folder that the
+// settings name ("apppath"), and a link of the recorder's names goes only when it leads
+// into that folder. Anywhere else it removes nothing.
+//
+// A running program cannot delete its own file. uninstall.exe and the emptied program
+// folder are left to Windows to remove at the next start: nothing of ours runs from a
+// folder the user can write to (such as the temporary folder), where another process
+// could swap the program or plant a library beside it before it runs with administrator
+// rights.
 #include <windows.h>
-#include <shellapi.h>
+#include <objbase.h>
+#include <shlobj.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,45 +27,88 @@
 namespace {
 
 // Exit codes (see README.md).
-enum TExitCode { ecRemoved = 0, ecCancelled = 1, ecRecorderRunning = 2, ecIncomplete = 3 };
-
-// How the cleanup copy waits for the uninstaller to end and for its file to come free.
-const DWORD CleanupWaitMilliseconds = 60000;
-const int CleanupAttempts = 50;
-const DWORD CleanupRetryMilliseconds = 100;
+enum TExitCode {
+  ecRemoved = 0,
+  ecCancelled = 1,
+  ecRecorderRunning = 2,
+  ecIncomplete = 3,
+  ecNotInstallation = 4,
+  ecUnknownSwitch = 5,
+};
 
 const wchar_t* const ShellFoldersKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t* const AppPathValue = L"apppath";
+const wchar_t* const KnownSwitches[] = {L"/quiet"};
 
 const wchar_t* const ConfirmText =
     L"Do you want to remove Quorvel Palvo Recorder and all of its components?\n\n"
     L"Your recordings and settings are kept.";
 const wchar_t* const RunningText =
     L"Quorvel Palvo Recorder is running. Please close it and run the uninstaller again.";
-const wchar_t* const RemovedText = L"Quorvel Palvo Recorder was removed from your computer.";
+const wchar_t* const RemovedText =
+    L"Quorvel Palvo Recorder was removed from your computer.\n\n"
+    L"The uninstaller itself is removed when Windows starts the next time.";
 const wchar_t* const IncompleteText =
     L"Some parts of Quorvel Palvo Recorder could not be removed. Please remove them by hand.";
+const wchar_t* const NotInstallationText =
+    L"This uninstaller is not in the folder Quorvel Palvo Recorder is installed in. Nothing was removed.\n\n"
+    L"Please use the uninstaller in the program folder, or the link \"Uninstall Quorvel Palvo Recorder\" "
+    L"in the program group.";
+const wchar_t* const UnknownSwitchText =
+    L"The uninstaller does not know this command line. Nothing was removed.\n\n"
+    L"Use: uninstall.exe [/quiet]";
 
-std::wstring ReadShellFolder(HKEY key, const wchar_t* valueName) {
-  wchar_t folder[MAX_PATH * 2] = {};
-  DWORD size = sizeof folder - sizeof(wchar_t);
+// A text value of an open key; empty when missing or of another type.
+std::wstring ReadText(HKEY key, const wchar_t* valueName) {
+  wchar_t text[MAX_PATH * 2] = {};
+  DWORD size = sizeof text - sizeof(wchar_t);
   DWORD type = 0;
-  if (RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(folder), &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS)
     return std::wstring();
   if (type != REG_SZ && type != REG_EXPAND_SZ) return std::wstring();
-  return folder;
+  return text;
 }
 
-TUninstallFolders CurrentFolders() {
+TUninstallFolders ShellFolders(const std::wstring& programFolder) {
   TUninstallFolders folders;
-  folders.program = payload::OwnFolder();
+  folders.program = programFolder;
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    folders.programs = ReadShellFolder(key, L"Programs");
-    folders.desktop = ReadShellFolder(key, L"Desktop");
-    folders.appData = ReadShellFolder(key, L"AppData");
+    folders.programs = ReadText(key, L"Programs");
+    folders.desktop = ReadText(key, L"Desktop");
+    folders.appData = ReadText(key, L"AppData");
     RegCloseKey(key);
   }
   return folders;
+}
+
+// The program folder the setup wrote into the settings; empty when there is none.
+std::wstring InstalledProgramFolder() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, payload::SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return std::wstring();
+  std::wstring folder = ReadText(key, AppPathValue);
+  RegCloseKey(key);
+  return folder;
+}
+
+// The path with its short (8.3) names written out long. A path whose last part is not
+// there (a link to a file already removed) gets its folder's long form.
+std::wstring LongForm(const std::wstring& path) {
+  if (path.empty()) return path;
+  std::wstring result(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetLongPathNameW(path.c_str(), &result[0], static_cast<DWORD>(result.size()));
+    if (length == 0) break;
+    if (length < result.size()) {
+      result.resize(length);
+      return result;
+    }
+    result.resize(length);
+  }
+  const std::wstring::size_type slash = path.find_last_of(L'\\');
+  if (slash == std::wstring::npos || slash + 1 >= path.size()) return path;
+  return payload::JoinPath(LongForm(path.substr(0, slash)), path.substr(slash + 1));
 }
 
 std::wstring OwnPath() {
@@ -73,20 +120,39 @@ std::wstring OwnPath() {
   }
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return lstrcmpiW(a.c_str(), b.c_str()) == 0;
-}
-
 bool IsGone(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Removes everything in the plan but the uninstaller's own file. Returns false when
-// something could not be removed; a folder that still holds files of others stays, and
-// that is no failure.
-bool Remove(const TUninstallPlan& plan, const std::wstring& ownPath) {
+// What each planned link leads to, read with the shell's link object.
+std::vector<TLinkOnDisk> ReadLinks(const std::vector<TPlannedLink>& links) {
+  std::vector<TLinkOnDisk> found(links.size());
+  IShellLinkW* shellLink = nullptr;
+  IPersistFile* file = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&shellLink))) ||
+      FAILED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    file = nullptr;
+  }
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    found[i].exists = GetFileAttributesW(links[i].path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!found[i].exists || !file || FAILED(file->Load(links[i].path.c_str(), STGM_READ))) continue;
+    wchar_t target[MAX_PATH] = {};
+    if (shellLink->GetPath(target, MAX_PATH, nullptr, 0) == S_OK) found[i].target = LongForm(target);
+  }
+  if (file) file->Release();
+  if (shellLink) shellLink->Release();
+  return found;
+}
+
+// Removes the links that lead into the program folder and the program files but the
+// uninstaller's own. Returns false when something of ours could not be removed; a folder
+// that still holds files of others stays, and that is no failure.
+bool Remove(const TUninstallPlan& plan, const std::wstring& programFolder, const std::wstring& ownPath) {
   bool complete = true;
-  for (const std::wstring& file : plan.files) {
+  std::vector<std::wstring> files = LinksToRemove(plan, ReadLinks(plan.links), programFolder);
+  files.insert(files.end(), plan.files.begin(), plan.files.end());
+  for (const std::wstring& file : files) {
     if (SamePath(file, ownPath)) continue;
     if (!DeleteFileW(file.c_str()) && !IsGone(GetLastError())) complete = false;
   }
@@ -94,76 +160,12 @@ bool Remove(const TUninstallPlan& plan, const std::wstring& ownPath) {
   return complete;
 }
 
-// Starts a copy of the uninstaller that removes the original and its folder once this
-// process has ended. The copy gets an inheritable handle of this process to wait on.
-bool StartCleanupCopy(const std::wstring& ownPath, const std::wstring& programFolder) {
-  wchar_t tempFolder[MAX_PATH] = {};
-  wchar_t tempFile[MAX_PATH] = {};
-  if (!GetTempPathW(MAX_PATH, tempFolder) || !GetTempFileNameW(tempFolder, L"unq", 0, tempFile)) return false;
-  const std::wstring copy = std::wstring(tempFile) + L".exe";
-  const bool copied = CopyFileW(ownPath.c_str(), copy.c_str(), FALSE) != FALSE;
-  DeleteFileW(tempFile);
-  if (!copied) return false;
-
-  HANDLE self = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
-    DeleteFileW(copy.c_str());
-    return false;
-  }
-  std::wstring commandLine = L"\"" + copy + L"\" /cleanup " +
-                             std::to_wstring(reinterpret_cast<std::uintptr_t>(self)) + L" \"" + programFolder + L"\"";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  const bool started = CreateProcessW(copy.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      tempFolder, &startup, &process) != FALSE;
-  CloseHandle(self);
-  if (!started) {
-    DeleteFileW(copy.c_str());
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+// The uninstaller's own file, and then its folder if empty, go at the next start of
+// Windows. This needs administrator rights, which the uninstaller asks for.
+bool ScheduleOwnRemoval(const std::wstring& ownPath, const std::wstring& programFolder) {
+  if (!MoveFileExW(ownPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return false;
+  MoveFileExW(programFolder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);  // removed then only if empty
   return true;
-}
-
-// The uninstaller's own file goes last: by the cleanup copy, or else at the next start.
-void RemoveOwnFile(const std::wstring& ownPath, const std::wstring& programFolder) {
-  if (StartCleanupCopy(ownPath, programFolder)) return;
-  if (MoveFileExW(ownPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
-    MoveFileExW(programFolder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);  // removed then only if empty
-}
-
-// "/cleanup HANDLE FOLDER": waits for the uninstaller (its process handle, inherited),
-// deletes FOLDER\uninstall.exe and FOLDER when it is empty, and has Windows remove this
-// copy at the next start.
-int RunCleanup() {
-  int count = 0;
-  wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!args) return ecIncomplete;
-  if (count != 4) {
-    LocalFree(args);
-    return ecIncomplete;
-  }
-  HANDLE uninstaller = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(_wcstoui64(args[2], nullptr, 10)));
-  const std::wstring folder = args[3];
-  LocalFree(args);
-
-  WaitForSingleObject(uninstaller, CleanupWaitMilliseconds);
-  CloseHandle(uninstaller);
-  const std::wstring uninstallerFile = payload::JoinPath(folder, L"uninstall.exe");
-  bool deleted = false;
-  // The system may hold the file for a moment after its process has ended.
-  for (int attempt = 0; attempt < CleanupAttempts && !deleted; ++attempt) {
-    deleted = DeleteFileW(uninstallerFile.c_str()) || IsGone(GetLastError());
-    if (!deleted) Sleep(CleanupRetryMilliseconds);
-  }
-  RemoveDirectoryW(folder.c_str());
-
-  std::wstring copy(MAX_PATH, L'\0');
-  copy.resize(GetModuleFileNameW(nullptr, &copy[0], MAX_PATH));
-  MoveFileExW(copy.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  return deleted ? ecRemoved : ecIncomplete;
 }
 
 int Finish(bool quiet, int exitCode, const wchar_t* text, UINT icon) {
@@ -174,30 +176,35 @@ int Finish(bool quiet, int exitCode, const wchar_t* text, UINT icon) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  if (payload::HasSwitch(L"/cleanup")) return RunCleanup();
+  payload::RestrictLibrarySearchToSystemFolder();
   const bool quiet = payload::HasSwitch(L"/quiet");
+  if (!payload::OnlyKnownSwitches(KnownSwitches, sizeof KnownSwitches / sizeof KnownSwitches[0]))
+    return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
+
+  const std::wstring ownPath = LongForm(OwnPath());
+  const std::wstring programFolder = LongForm(payload::OwnFolder());
+  if (!IsInstalledProgramFolder(programFolder, LongForm(InstalledProgramFolder())))
+    return Finish(quiet, ecNotInstallation, NotInstallationText, MB_ICONWARNING);
   if (payload::IsRecorderRunning()) return Finish(quiet, ecRecorderRunning, RunningText, MB_ICONWARNING);
   if (!quiet && MessageBoxW(nullptr, ConfirmText, payload::ProductName, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return ecCancelled;
 
-  const TUninstallFolders folders = CurrentFolders();
-  if (folders.program.empty()) return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
   // The program folder can only be removed while no process has it as its current folder.
   wchar_t systemFolder[MAX_PATH] = {};
   if (GetSystemDirectoryW(systemFolder, MAX_PATH)) SetCurrentDirectoryW(systemFolder);
+  // The shell's link object reads the links.
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
   bool complete = true;
-  const std::wstring comServer = payload::JoinPath(folders.program, L"accpal.dll");
+  const std::wstring comServer = payload::JoinPath(programFolder, L"accpal.dll");
   if (GetFileAttributesW(comServer.c_str()) != INVALID_FILE_ATTRIBUTES)
     complete = payload::CallLibraryExport(comServer, "DllUnregisterServer") == S_OK;
 
   std::vector<std::wstring> programFiles(std::begin(PayloadFileNames), std::end(PayloadFileNames));
-  const std::wstring ownPath = OwnPath();
-  complete = Remove(MakeUninstallPlan(folders, programFiles), ownPath) && complete;
+  complete = Remove(MakeUninstallPlan(ShellFolders(programFolder), programFiles), programFolder, ownPath) && complete;
+  if (com) CoUninitialize();
   // When something stayed, so does the uninstaller, to be run again.
-  if (!complete) return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
-  Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
-  // Only now, so that the cleanup copy does not wait while the message is open.
-  RemoveOwnFile(ownPath, folders.program);
-  return ecRemoved;
+  if (!complete || !ScheduleOwnRemoval(ownPath, programFolder))
+    return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
+  return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
 }

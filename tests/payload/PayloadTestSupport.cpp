@@ -150,3 +150,61 @@ bool WaitUntilGone(const std::wstring& path, DWORD limitMilliseconds) {
   }
   return false;
 }
+
+namespace {
+
+struct TProcessWindowSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindMessageBoxOfProcess(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<TProcessWindowSearch*>(parameter);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  // Shown only once its text and buttons are there.
+  if (processId != search->processId || lstrcmpW(className, L"#32770") != 0 || !IsWindowVisible(window))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK FindMessageText(HWND child, LPARAM parameter) {
+  // The message is the static text with ID 0xFFFF; the icon is a static without text.
+  wchar_t className[16] = {};
+  GetClassNameW(child, className, 16);
+  if (lstrcmpiW(className, L"Static") != 0 || GetDlgCtrlID(child) != 0xFFFF) return TRUE;
+  wchar_t text[1024] = {};
+  GetWindowTextW(child, text, 1024);
+  if (!text[0]) return TRUE;
+  *reinterpret_cast<std::wstring*>(parameter) = text;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND WaitForMessageBox(HANDLE process, DWORD limitMilliseconds) {
+  TProcessWindowSearch search{GetProcessId(process), nullptr};
+  const DWORD step = 50;
+  for (DWORD waited = 0; waited <= limitMilliseconds; waited += step) {
+    EnumWindows(FindMessageBoxOfProcess, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    if (WaitForSingleObject(process, step) == WAIT_OBJECT_0) return nullptr;
+  }
+  return nullptr;
+}
+
+std::wstring MessageBoxText(HWND box) {
+  std::wstring text;
+  EnumChildWindows(box, FindMessageText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+bool PressMessageBoxButton(HWND box, int buttonId) {
+  HWND button = GetDlgItem(box, buttonId);
+  if (!button) return false;
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return true;
+}

@@ -46,3 +46,11 @@ HWND WaitForWindow(const wchar_t* className, DWORD limitMilliseconds = 20000);
 
 // Polls until nothing exists at the path; false when it was still there at the limit.
 bool WaitUntilGone(const std::wstring& path, DWORD limitMilliseconds = 20000);
+
+// A visible message box (dialog class "#32770") of the process; null when none came within
+// the limit.
+HWND WaitForMessageBox(HANDLE process, DWORD limitMilliseconds = 20000);
+// The text of a message box.
+std::wstring MessageBoxText(HWND box);
+// Presses a message box button by its ID (IDOK, IDYES, ...) without waiting for the answer.
+bool PressMessageBoxButton(HWND box, int buttonId);

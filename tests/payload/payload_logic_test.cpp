@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "SettingsText.h"
 #include "UninstallPlan.h"
@@ -66,18 +70,23 @@ TEST(UninstallPlan, LinksThenProgramFilesThenFolders) {
   TUninstallFolders folders{L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Menu\\Programs", L"C:\\Desk\\",
                             L"C:\\AppData"};
   TUninstallPlan plan = MakeUninstallPlan(folders, ProgramFiles);
+  const std::vector<std::pair<std::wstring, bool>> links = {
+      {L"C:\\Menu\\Programs\\Quorvel Palvo Recorder\\Quorvel Palvo Recorder.lnk", false},
+      {L"C:\\Menu\\Programs\\Quorvel Palvo Recorder\\Quorvel Recorder Website.lnk", true},
+      {L"C:\\Menu\\Programs\\Quorvel Palvo Recorder\\Uninstall Quorvel Palvo Recorder.lnk", false},
+      {L"C:\\Desk\\Quorvel Palvo Recorder.lnk", false},
+      {L"C:\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\Quorvel Palvo Recorder.lnk", false},
+  };
   const std::vector<std::wstring> files = {
-      L"C:\\Menu\\Programs\\Quorvel Palvo Recorder\\Quorvel Palvo Recorder.lnk",
-      L"C:\\Menu\\Programs\\Quorvel Palvo Recorder\\Quorvel Recorder Website.lnk",
-      L"C:\\Menu\\Programs\\Quorvel Palvo Recorder\\Uninstall Quorvel Palvo Recorder.lnk",
-      L"C:\\Desk\\Quorvel Palvo Recorder.lnk",
-      L"C:\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\Quorvel Palvo Recorder.lnk",
       L"C:\\Program Files\\Quorvel Palvo Recorder\\uninstall.exe",
       L"C:\\Program Files\\Quorvel Palvo Recorder\\accpal.dll",
       L"C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe",
   };
   const std::vector<std::wstring> removedFolders = {L"C:\\Menu\\Programs\\Quorvel Palvo Recorder",
                                                     L"C:\\Program Files\\Quorvel Palvo Recorder"};
+  std::vector<std::pair<std::wstring, bool>> planned;
+  for (const TPlannedLink& link : plan.links) planned.emplace_back(link.path, link.website);
+  EXPECT_EQ(links, planned);
   EXPECT_EQ(files, plan.files);
   EXPECT_EQ(removedFolders, plan.folders);
 }
@@ -87,12 +96,97 @@ TEST(UninstallPlan, UnknownShellFoldersAreLeftOutNotMadeRelative) {
   TUninstallPlan plan = MakeUninstallPlan(folders, ProgramFiles);
   const std::vector<std::wstring> files = {L"D:\\Rec\\uninstall.exe", L"D:\\Rec\\accpal.dll",
                                            L"D:\\Rec\\PalvoRecorder.exe"};
+  EXPECT_TRUE(plan.links.empty());
   EXPECT_EQ(files, plan.files);
   EXPECT_EQ(std::vector<std::wstring>{L"D:\\Rec"}, plan.folders);
 
   TUninstallPlan nothing = MakeUninstallPlan(TUninstallFolders{}, ProgramFiles);
+  EXPECT_TRUE(nothing.links.empty());
   EXPECT_TRUE(nothing.files.empty());
   EXPECT_TRUE(nothing.folders.empty());
+}
+
+struct FolderCase {
+  const wchar_t* own;
+  const wchar_t* installed;
+  bool isInstallation;
+};
+
+TEST(UninstallPlan, ActsOnlyFromTheInstalledProgramFolder) {
+  const FolderCase cases[] = {
+      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder", true},
+      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"c:\\program files\\QUORVEL palvo recorder", true},
+      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder\\", true},
+      {L"C:\\Program Files\\Quorvel Palvo Recorder\\\\", L"C:/Program Files/Quorvel Palvo Recorder", true},
+      {L"\\\\?\\C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder", true},
+      {L"\\\\server\\share\\Rec", L"\\\\SERVER\\share\\rec\\", true},
+      {L"D:\\", L"D:", false},
+      {L"D:\\", L"D:\\\\", true},
+      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"", false},
+      {L"", L"", false},
+      {L"C:\\Users\\me\\Downloads", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
+      {L"C:\\Program Files\\Quorvel Palvo Recorder\\old", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
+      {L"C:\\Program Files", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
+      {L"C:\\Program Files\\Quorvel Palvo", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
+      {L"C:\\Program Files\\Quorvel Palvo Recorder 2", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
+      {L"D:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
+      {L"C:\\Windows\\System32", L".", false},
+      {L"C:\\Rec", L"Rec", false},
+      {L"C:\\Rec", L"C:Rec", false},
+      {L"Rec", L"Rec", false},
+      {L"\\Rec", L"\\Rec", false},
+  };
+  for (const FolderCase& c : cases)
+    EXPECT_EQ(c.isInstallation, IsInstalledProgramFolder(c.own, c.installed))
+        << std::string(c.own, c.own + wcslen(c.own)) << " | " << std::string(c.installed, c.installed + wcslen(c.installed));
+}
+
+// The five links of a full plan, by letter: R the recorder's link in the program group, W the
+// website link, U the uninstaller's link, D the desktop link, Q the Quick Launch link.
+struct LinkCase {
+  const char* what;
+  const wchar_t* targets[5];  // what each link leads to; nullptr: no such link on disk
+  const char* removed;        // the letters of the links to delete
+};
+
+TEST(UninstallPlan, RemovesOnlyLinksThatLeadIntoTheProgramFolder) {
+  const wchar_t* const in = L"C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe";
+  const wchar_t* const uninstaller = L"C:\\Program Files\\Quorvel Palvo Recorder\\uninstall.exe";
+  const wchar_t* const other = L"D:\\Other\\PalvoRecorder.exe";
+  const wchar_t* const url = L"";  // a web address is no file
+  const LinkCase cases[] = {
+      {"all of ours", {in, url, uninstaller, in, in}, "RWUDQ"},
+      {"none there", {nullptr, nullptr, nullptr, nullptr, nullptr}, ""},
+      {"desktop link of another copy", {in, url, uninstaller, other, in}, "RWUQ"},
+      {"program group of another copy", {other, url, other, in, in}, "DQ"},
+      {"same names, a neighbouring folder",
+       {L"C:\\Program Files\\Quorvel Palvo Recorder 2\\PalvoRecorder.exe", url, uninstaller, in, in}, "WUDQ"},
+      {"a link to the folder itself", {in, url, uninstaller, L"C:\\Program Files\\Quorvel Palvo Recorder", in},
+       "RWUQ"},
+      {"a link in a subfolder", {in, url, uninstaller, L"C:\\Program Files\\Quorvel Palvo Recorder\\x\\a.exe", in},
+       "RWUDQ"},
+      {"links that cannot be read", {L"", url, L"", L"", L""}, ""},
+      {"other case of letters", {L"c:\\PROGRAM FILES\\quorvel palvo recorder\\palvorecorder.exe", url, nullptr,
+                                 nullptr, nullptr}, "RW"},
+      {"website link with the uninstaller's link", {nullptr, url, uninstaller, nullptr, nullptr}, "WU"},
+      {"website link alone in the group", {nullptr, url, nullptr, in, in}, "DQ"},
+      {"website link that leads into the folder but no group link does", {other, in, other, nullptr, nullptr}, ""},
+  };
+  TUninstallFolders folders{L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Menu\\Programs", L"C:\\Desk",
+                            L"C:\\AppData"};
+  const TUninstallPlan plan = MakeUninstallPlan(folders, ProgramFiles);
+  ASSERT_EQ(5u, plan.links.size());
+  const char letters[] = "RWUDQ";
+  for (const LinkCase& c : cases) {
+    std::vector<TLinkOnDisk> onDisk(5);
+    std::vector<std::wstring> expected;
+    for (std::size_t i = 0; i < 5; ++i) {
+      onDisk[i].exists = c.targets[i] != nullptr;
+      if (c.targets[i]) onDisk[i].target = c.targets[i];
+      if (std::string(c.removed).find(letters[i]) != std::string::npos) expected.push_back(plan.links[i].path);
+    }
+    EXPECT_EQ(expected, LinksToRemove(plan, onDisk, folders.program)) << c.what;
+  }
 }
 
 }  // namespace

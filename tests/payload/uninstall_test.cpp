@@ -1,16 +1,23 @@
 // uninstall.exe removes an installation made the way the setup makes it and keeps the
-// recordings and settings; it refuses while the recorder runs.
+// recordings and settings; it refuses while the recorder runs. It acts only from the
+// program folder the settings name and removes only links that lead into it. No copy of
+// it runs from the temporary folder: its own file is left to Windows to remove at the
+// next start, and it loads no library planted beside it or in the temporary folder.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PalvoAccess.h"
 #include "PayloadFileNames.h"
 #include "PayloadTestSupport.h"
+#include "PlantedLibraryPath.h"
 
 namespace {
 
@@ -18,11 +25,23 @@ const std::wstring ProductName = L"Quorvel Palvo Recorder";
 const std::wstring ClassKey = L"CLSID\\" PALVO_ACCESS_CLSID_TEXT;
 const wchar_t* const SettingsKey = L"Software\\microsoft\\rezezu\\";
 const wchar_t* const MutexName = L"R.PalvoMutex";
+// Where MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT leaves its work for the next start.
+const wchar_t* const SessionManagerKey = L"System\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t* const PendingRenamesValue = L"PendingFileRenameOperations";
+const wchar_t* const DllOverridesKey = L"Software\\Wine\\DllOverrides";
+
+// Exit codes of uninstall.exe (payload/README.md).
+const long Removed = 0, Incomplete = 3, NotTheInstallation = 4, UnknownSwitch = 5;
 
 std::string Ansi(const std::wstring& text) {
   std::string result;
   for (wchar_t c : text) result.push_back(static_cast<char>(c));
   return result;
+}
+
+std::wstring Upper(std::wstring text) {
+  if (!text.empty()) CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+  return text;
 }
 
 // Writes a link the way the setup does (IShellLinkA, saved with IPersistFile).
@@ -41,6 +60,74 @@ bool MakeLink(const std::wstring& linkPath, const std::wstring& target) {
   return saved;
 }
 
+// The pending operations as (source, destination) pairs, in upper case; an empty
+// destination means "delete".
+std::vector<std::pair<std::wstring, std::wstring>> PendingFileOperations() {
+  std::vector<std::pair<std::wstring, std::wstring>> operations;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return operations;
+  DWORD size = 0, type = 0;
+  std::vector<wchar_t> data;
+  if (RegQueryValueExW(key, PendingRenamesValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == REG_MULTI_SZ) {
+    data.resize(size / sizeof(wchar_t) + 2);
+    RegQueryValueExW(key, PendingRenamesValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+  }
+  RegCloseKey(key);
+  for (const wchar_t* p = data.data(); p && *p;) {
+    std::wstring source = p;
+    p += source.size() + 1;
+    std::wstring destination = p;
+    p += destination.size() + 1;
+    operations.emplace_back(Upper(source), Upper(destination));
+  }
+  return operations;
+}
+
+void ForgetPendingFileOperations() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  RegDeleteValueW(key, PendingRenamesValue);
+  RegCloseKey(key);
+}
+
+// "Delete at the next start" as MoveFileEx records it.
+std::pair<std::wstring, std::wstring> DeleteAtNextStart(const std::wstring& path) {
+  return {Upper(L"\\??\\" + path), L""};
+}
+
+std::set<std::wstring> FolderEntries(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.insert(found.cFileName);
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::string ReadFileText(const std::wstring& path) {
+  std::string text;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  CloseHandle(file);
+  return text;
+}
+
+std::wstring TempFolder() {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = temp;
+  if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  return folder;
+}
+
 class UninstallTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -55,7 +142,11 @@ protected:
               group_ + L"\\Uninstall Quorvel Palvo Recorder.lnk",
               ShellFolder(L"Desktop") + L"\\Quorvel Palvo Recorder.lnk",
               quickLaunch_ + L"\\Quorvel Palvo Recorder.lnk"};
-    for (const wchar_t* name : PayloadFileNames) files_.push_back(program_ + L"\\" + name);
+    for (const wchar_t* name : PayloadFileNames) {
+      names_.push_back(name);
+      files_.push_back(program_ + L"\\" + name);
+    }
+    ForgetPendingFileOperations();
     Install();
   }
 
@@ -63,16 +154,19 @@ protected:
     RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey.c_str());
     RegDeleteTreeW(HKEY_CLASSES_ROOT, PALVO_ACCESS_PROGID);
     RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
+    RegDeleteTreeW(HKEY_CURRENT_USER, DllOverridesKey);
+    ForgetPendingFileOperations();
     RemoveTree(program_);
     RemoveTree(group_);
     RemoveTree(records_);
+    for (const std::wstring& link : links_) DeleteFileW(link.c_str());
     CoUninitialize();
   }
 
+  // Files, links, COM registration and settings as the setup leaves them.
   void Install() {
     ASSERT_TRUE(CreateDirectoryW(program_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    std::vector<std::wstring> names(std::begin(PayloadFileNames), std::end(PayloadFileNames));
-    ASSERT_TRUE(CopyPayloadFiles(names, program_));
+    ASSERT_TRUE(CopyPayloadFiles(names_, program_));
     ASSERT_TRUE(CreateDirectoryW(group_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     SHCreateDirectoryExW(nullptr, quickLaunch_.c_str(), nullptr);
     const std::wstring recorder = program_ + L"\\PalvoRecorder.exe";
@@ -94,6 +188,7 @@ protected:
     ASSERT_NE(INVALID_HANDLE_VALUE, recording);
     CloseHandle(recording);
     ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"recordpath", records_));
+    ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"apppath", program_));
   }
 
   void ExpectInstalled() {
@@ -101,6 +196,18 @@ protected:
     for (const std::wstring& link : links_) EXPECT_TRUE(FileExists(link)) << link.c_str();
     EXPECT_EQ(program_ + L"\\accpal.dll", ReadStringValue(HKEY_CLASSES_ROOT, ClassKey + L"\\InprocServer32", nullptr));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, PALVO_ACCESS_PROGID));
+    EXPECT_TRUE(PendingFileOperations().empty()) << "nothing is left for the next start";
+  }
+
+  // Everything but uninstall.exe is gone; it and then the folder are removed at the next start.
+  void ExpectRemovedButTheUninstaller() {
+    for (const std::wstring& file : files_)
+      EXPECT_EQ(file == program_ + L"\\uninstall.exe", FileExists(file)) << file.c_str();
+    const std::vector<std::pair<std::wstring, std::wstring>> atNextStart = {
+        DeleteAtNextStart(program_ + L"\\uninstall.exe"), DeleteAtNextStart(program_)};
+    EXPECT_EQ(atNextStart, PendingFileOperations());
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ClassKey));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, PALVO_ACCESS_PROGID));
   }
 
   void ExpectRecordingsAndSettingsKept() {
@@ -108,24 +215,30 @@ protected:
     EXPECT_EQ(records_, ReadStringValue(HKEY_CURRENT_USER, SettingsKey, L"recordpath"));
   }
 
-  long RunUninstaller() { return RunProgram(program_ + L"\\uninstall.exe", L"/quiet"); }
+  long RunUninstaller(const std::wstring& arguments = L"/quiet") {
+    return RunProgram(program_ + L"\\uninstall.exe", arguments);
+  }
+
+  // Runs a program that shows one message box: returns the box's text and closes it.
+  std::wstring AnswerTheMessage(HANDLE process) {
+    HWND box = WaitForMessageBox(process);
+    if (!box) return L"<no message box>";
+    std::wstring text = MessageBoxText(box);
+    PressMessageBoxButton(box, IDOK);
+    return text;
+  }
 
   std::wstring program_, group_, quickLaunch_, records_;
-  std::vector<std::wstring> links_, files_;
+  std::vector<std::wstring> links_, names_, files_;
 };
 
 TEST_F(UninstallTest, RemovesTheInstallationAndKeepsRecordingsAndSettings) {
   ExpectInstalled();
-  ASSERT_EQ(0, RunUninstaller());
-  // uninstall.exe and the folder are removed by its cleanup copy once it has ended.
-  EXPECT_TRUE(WaitUntilGone(program_));
-
-  for (const std::wstring& file : files_) EXPECT_FALSE(FileExists(file)) << file.c_str();
+  ASSERT_EQ(Removed, RunUninstaller());
+  ExpectRemovedButTheUninstaller();
   for (const std::wstring& link : links_) EXPECT_FALSE(FileExists(link)) << link.c_str();
   EXPECT_FALSE(FileExists(group_));
   EXPECT_TRUE(FileExists(quickLaunch_));  // the shell's folder, not ours
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ClassKey));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, PALVO_ACCESS_PROGID));
   ExpectRecordingsAndSettingsKept();
 }
 
@@ -135,9 +248,8 @@ TEST_F(UninstallTest, KeepsTheProgramFolderWhenOtherFilesAreInIt) {
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
   CloseHandle(file);
 
-  ASSERT_EQ(0, RunUninstaller());
-  EXPECT_TRUE(WaitUntilGone(program_ + L"\\uninstall.exe"));
-  for (const std::wstring& file : files_) EXPECT_FALSE(FileExists(file)) << file.c_str();
+  ASSERT_EQ(Removed, RunUninstaller());
+  ExpectRemovedButTheUninstaller();  // the folder is removed at the next start only if empty
   EXPECT_TRUE(FileExists(foreign));
 }
 
@@ -145,17 +257,18 @@ TEST_F(UninstallTest, KeepsItselfWhenAFileCannotBeRemoved) {
   const std::wstring locked = program_ + L"\\ogg.dll";
   HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
-  EXPECT_EQ(3, RunUninstaller());
+  EXPECT_EQ(Incomplete, RunUninstaller());
   CloseHandle(held);
 
   EXPECT_TRUE(FileExists(locked));
   EXPECT_TRUE(FileExists(program_ + L"\\uninstall.exe"));
+  EXPECT_TRUE(PendingFileOperations().empty());
   EXPECT_FALSE(FileExists(program_ + L"\\PalvoRecorder.exe"));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ClassKey));
   ExpectRecordingsAndSettingsKept();
   // Run again once nothing holds the file, it finishes the job.
-  EXPECT_EQ(0, RunUninstaller());
-  EXPECT_TRUE(WaitUntilGone(program_));
+  EXPECT_EQ(Removed, RunUninstaller());
+  ExpectRemovedButTheUninstaller();
 }
 
 TEST_F(UninstallTest, RefusesAndRemovesNothingWhileTheRecorderRuns) {
@@ -170,6 +283,184 @@ TEST_F(UninstallTest, RefusesAndRemovesNothingWhileTheRecorderRuns) {
 
   EXPECT_EQ(0, RunProgram(program_ + L"\\PalvoRecorder.exe", L"/quit"));
   EXPECT_EQ(0, WaitForExit(recorder));
+}
+
+// --- Nothing of ours runs or loads from where an ordinary process can write. ---
+
+TEST_F(UninstallTest, LeavesNoCopyOfItselfInTheTemporaryFolder) {
+  const std::set<std::wstring> before = FolderEntries(TempFolder());
+  ASSERT_EQ(Removed, RunUninstaller());
+  std::set<std::wstring> added;
+  for (const std::wstring& name : FolderEntries(TempFolder()))
+    if (!before.count(name)) added.insert(name);
+  for (const std::wstring& name : added) ADD_FAILURE() << "new in the temporary folder: " << Ansi(name);
+  ExpectRemovedButTheUninstaller();
+}
+
+// Libraries that the programs, or the system libraries they use, look for by name.
+// Left out: libraries that Wine's own libraries delay-load along the plain search order,
+// whatever the process has narrowed it to (Windows' loader honours it).
+const wchar_t* const PlantedNames[] = {L"version", L"cryptbase", L"uxtheme", L"dwmapi",  L"propsys",
+                                       L"profapi", L"userenv",   L"sspicli", L"linkinfo", L"ntshrui",
+                                       L"apphelp", L"secur32",   L"comctl32", L"shlwapi", L"imm32",
+                                       L"ole32",   L"oleaut32",  L"shell32", L"user32",   L"gdi32",
+                                       L"advapi32", L"rpcrt4",   L"combase", L"shcore",   L"sechost",
+                                       L"win32u"};
+
+struct PlantCase {
+  const wchar_t* program;
+  const wchar_t* arguments;
+  long exitCode;
+};
+
+TEST_F(UninstallTest, LoadsNoLibraryPlantedBesideItOrInTheTemporaryFolder) {
+  const std::wstring log = TempFolder() + L"\\planted.log";
+  SetEnvironmentVariableW(L"RZ_PLANT_LOG", log.c_str());
+  // Programs started from here on prefer a DLL of these names beside them to Wine's own.
+  HKEY overrides = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, DllOverridesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                           &overrides, nullptr));
+  const wchar_t nativeFirst[] = L"native,builtin";
+  for (const wchar_t* name : PlantedNames) {
+    RegSetValueExW(overrides, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(nativeFirst), sizeof nativeFirst);
+    for (const std::wstring& folder : {program_, TempFolder()})
+      ASSERT_TRUE(CopyFileW(PLANTED_LIBRARY_PATH, (folder + L"\\" + name + L".dll").c_str(), FALSE));
+  }
+  RegCloseKey(overrides);
+
+  // The planted files do work on a program that does not defend itself.
+  const std::wstring plainLoader = program_ + L"\\plain_loader.exe";
+  ASSERT_TRUE(CopyFileW(PLAIN_LOADER_PATH, plainLoader.c_str(), FALSE));
+  EXPECT_EQ(0, RunProgram(plainLoader, L"version.dll"));
+  ASSERT_EQ(Ansi(program_) + "\\version.dll\n", ReadFileText(log)) << "the planted library was not preferred";
+  ASSERT_TRUE(DeleteFileW(log.c_str()));
+  ASSERT_TRUE(DeleteFileW(plainLoader.c_str()));
+
+  const PlantCase cases[] = {{L"Repair.exe", L"/quiet", 0}, {L"uninstall.exe", L"/quiet", Removed}};
+  for (const PlantCase& c : cases) {
+    EXPECT_EQ(c.exitCode, RunProgram(program_ + L"\\" + c.program, c.arguments)) << Ansi(c.program);
+    EXPECT_FALSE(FileExists(log)) << Ansi(c.program) << " loaded a planted library:\n" << ReadFileText(log);
+    DeleteFileW(log.c_str());
+  }
+  for (const wchar_t* name : PlantedNames) DeleteFileW((TempFolder() + L"\\" + name + L".dll").c_str());
+  SetEnvironmentVariableW(L"RZ_PLANT_LOG", nullptr);
+}
+
+struct CommandLineCase {
+  const wchar_t* arguments;  // %s stands for the folder of another uninstall.exe
+  bool showsMessage;
+};
+
+TEST_F(UninstallTest, TouchesNothingOnAnUnknownSwitchSuchAsTheFormerCleanup) {
+  const std::wstring victim = MakeTempFolder(L"victim");
+  ASSERT_FALSE(victim.empty());
+  ASSERT_TRUE(CopyPayloadFiles({L"uninstall.exe"}, victim));
+  const CommandLineCase cases[] = {
+      {L"/cleanup 0 \"%s\"", true},
+      {L"/quiet /cleanup 0 \"%s\"", false},
+      {L"/cleanup", true},
+      {L"/quiet /remove", false},
+  };
+  for (const CommandLineCase& c : cases) {
+    std::wstring arguments = c.arguments;
+    const std::wstring::size_type at = arguments.find(L"%s");
+    if (at != std::wstring::npos) arguments.replace(at, 2, victim);
+    HANDLE process = StartProgram(program_ + L"\\uninstall.exe", arguments);
+    ASSERT_NE(nullptr, process);
+    if (c.showsMessage) {
+      EXPECT_NE(std::wstring::npos, AnswerTheMessage(process).find(L"Nothing was removed")) << Ansi(arguments);
+    }
+    EXPECT_EQ(UnknownSwitch, WaitForExit(process)) << Ansi(arguments);
+    EXPECT_TRUE(FileExists(victim + L"\\uninstall.exe")) << Ansi(arguments);
+    ExpectInstalled();
+  }
+  RemoveTree(victim);
+}
+
+// --- Only a real installation is removed. ---
+
+struct ElsewhereCase {
+  const char* where;
+  bool inTemp;  // else a subfolder of the program folder
+  bool quiet;
+};
+
+TEST_F(UninstallTest, ACopyInAnotherFolderRemovesNothing) {
+  const ElsewhereCase cases[] = {{"a folder of its own", true, true},
+                                 {"a folder of its own, with messages", true, false},
+                                 {"a folder inside the program folder", false, true}};
+  for (const ElsewhereCase& c : cases) {
+    const std::wstring folder = c.inTemp ? MakeTempFolder(L"copy") : program_ + L"\\backup";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CopyPayloadFiles(names_, folder));
+
+    HANDLE process = StartProgram(folder + L"\\uninstall.exe", c.quiet ? L"/quiet" : L"");
+    ASSERT_NE(nullptr, process);
+    if (!c.quiet) {
+      EXPECT_NE(std::wstring::npos, AnswerTheMessage(process).find(L"Nothing was removed")) << c.where;
+    }
+    EXPECT_EQ(NotTheInstallation, WaitForExit(process)) << c.where;
+    for (const std::wstring& name : names_) EXPECT_TRUE(FileExists(folder + L"\\" + name)) << c.where;
+    ExpectInstalled();
+    RemoveTree(folder);
+  }
+}
+
+struct SettingsCase {
+  const char* what;
+  const wchar_t* appPath;  // nullptr: no value; %s stands for the program folder
+};
+
+TEST_F(UninstallTest, RemovesNothingWhenTheSettingsNameAnotherFolder) {
+  const SettingsCase cases[] = {{"no program folder in the settings", nullptr},
+                                {"another folder", L"C:\\Program Files\\Other Recorder"},
+                                {"a folder inside it", L"%s\\backup"},
+                                {"its parent folder", L"%s\\.."},
+                                {"a relative path", L"."}};
+  for (const SettingsCase& c : cases) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
+    if (c.appPath) {
+      std::wstring appPath = c.appPath;
+      const std::wstring::size_type at = appPath.find(L"%s");
+      if (at != std::wstring::npos) appPath.replace(at, 2, program_);
+      ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"apppath", appPath));
+    } else {
+      ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"recordpath", records_));
+    }
+    EXPECT_EQ(NotTheInstallation, RunUninstaller()) << c.what;
+    ExpectInstalled();
+  }
+}
+
+TEST_F(UninstallTest, KnowsItsProgramFolderHoweverTheSettingsSpellIt) {
+  wchar_t shortForm[MAX_PATH] = {};
+  ASSERT_NE(0u, GetShortPathNameW(program_.c_str(), shortForm, MAX_PATH));
+  ASSERT_NE(Upper(program_), Upper(shortForm)) << "the prefix makes no short names";
+  const std::wstring spellings[] = {Upper(program_), program_ + L"\\", shortForm};
+  for (const std::wstring& appPath : spellings) {
+    Install();
+    ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"apppath", appPath));
+    EXPECT_EQ(Removed, RunUninstaller()) << Ansi(appPath);
+    ExpectRemovedButTheUninstaller();
+    for (const std::wstring& link : links_) EXPECT_FALSE(FileExists(link)) << Ansi(appPath) << " " << Ansi(link);
+    ForgetPendingFileOperations();
+  }
+}
+
+TEST_F(UninstallTest, KeepsLinksOfItsNamesThatLeadElsewhere) {
+  const std::wstring elsewhere = MakeTempFolder(L"other");
+  ASSERT_TRUE(CopyPayloadFiles(names_, elsewhere));
+  // The group's recorder link, the desktop link and the Quick Launch link of another copy.
+  const std::vector<std::wstring> foreign = {links_[0], links_[3], links_[4]};
+  for (const std::wstring& link : foreign) ASSERT_TRUE(MakeLink(link, elsewhere + L"\\PalvoRecorder.exe"));
+
+  ASSERT_EQ(Removed, RunUninstaller());
+  ExpectRemovedButTheUninstaller();
+  for (const std::wstring& link : foreign) EXPECT_TRUE(FileExists(link)) << Ansi(link);
+  EXPECT_FALSE(FileExists(links_[2])) << "the uninstaller's link leads into the program folder";
+  EXPECT_FALSE(FileExists(links_[1])) << "the website link goes with a group that is this installation's";
+  for (const std::wstring& name : names_) EXPECT_TRUE(FileExists(elsewhere + L"\\" + name)) << Ansi(name);
+  RemoveTree(elsewhere);
 }
 
 }  // namespace
