@@ -1,18 +1,16 @@
 #pragma once
 // Small helpers shared by the payload programs.
+// The product's names (caption, mutex, settings key) come from ProductNames.h.
 #include <windows.h>
 #include <string>
 
+#include "PayloadPaths.h"
+#include "ProductNames.h"
+
 namespace payload {
 
-// Shown as the caption of every message box of the payload programs.
-extern const wchar_t* const ProductName;
-// Held by a running recorder; other programs open it to see whether the recorder runs.
-extern const wchar_t* const RecorderMutexName;
 // Window class of the recorder's main window (a running instance is asked to close by it).
 extern const wchar_t* const RecorderWindowClass;
-// The recorder's settings key under HKEY_CURRENT_USER.
-extern const wchar_t* const SettingsKeyPath;
 
 // For the programs that run with administrator rights; the first thing they do. From
 // then on libraries loaded by name come from the system folder only, not from the
@@ -21,11 +19,9 @@ extern const wchar_t* const SettingsKeyPath;
 // the loader finds none of them before this has run.
 void RestrictLibrarySearchToSystemFolder();
 
-// The folder of the running program, without a trailing backslash.
+// The full path of the running program, and its folder without a trailing backslash.
+std::wstring OwnPath();
 std::wstring OwnFolder();
-
-// Joins a name to a folder with a single backslash.
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
 // True when the program's command line holds the switch (for example L"/quiet"),
 // compared without regard to case.

@@ -6,10 +6,7 @@
 
 namespace payload {
 
-const wchar_t* const ProductName = L"Quorvel Palvo Recorder";
-const wchar_t* const RecorderMutexName = L"R.PalvoMutex";
 const wchar_t* const RecorderWindowClass = L"PalvoRecorderWindow";
-const wchar_t* const SettingsKeyPath = L"Software\\microsoft\\rezezu\\";
 
 namespace {
 
@@ -36,24 +33,20 @@ void RestrictLibrarySearchToSystemFolder() {
   if (setDefaultDllDirectories) setDefaultDllDirectories(LoadLibrarySearchSystem32);
 }
 
-std::wstring OwnFolder() {
+std::wstring OwnPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
     if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
+    if (length < path.size()) return path.substr(0, length);
     path.resize(path.size() * 2);
   }
-  std::wstring::size_type slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
-  if (folder.empty() || folder.back() == L'\\') return folder + name;
-  return folder + L"\\" + name;
+std::wstring OwnFolder() {
+  const std::wstring path = OwnPath();
+  const std::wstring::size_type slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
 bool HasSwitch(const wchar_t* switchName) {
@@ -72,7 +65,7 @@ bool OnlyKnownSwitches(const wchar_t* const* knownSwitches, std::size_t count) {
 }
 
 bool IsRecorderRunning() {
-  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, RecorderMutexName);
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, RecorderMutexNameW);
   if (!mutex) return false;
   CloseHandle(mutex);
   return true;

@@ -24,7 +24,7 @@ enum TExitCode { ecOk = 0, ecNotRunning = 1, ecStillRunning = 2, ecAlreadyRunnin
 std::vector<TSettingValue> ReadSettings(bool& keyFound) {
   std::vector<TSettingValue> values;
   HKEY key = nullptr;
-  keyFound = RegOpenKeyExW(HKEY_CURRENT_USER, payload::SettingsKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS;
+  keyFound = RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, KEY_READ, &key) == ERROR_SUCCESS;
   if (!keyFound) return values;
   DWORD maxNameLength = 0, maxDataSize = 0;
   RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxNameLength,
@@ -102,7 +102,7 @@ void ActivateRunningRecorder() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   if (payload::HasSwitch(L"/quit")) return QuitRunningRecorder();
 
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, payload::RecorderMutexName);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, RecorderMutexNameW);
   if (!mutex) return ecFailed;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
@@ -117,7 +117,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   windowClass.lpszClassName = payload::RecorderWindowClass;
-  const std::wstring caption = std::wstring(payload::ProductName) + L" - HKEY_CURRENT_USER\\" + payload::SettingsKeyPath;
+  const std::wstring caption = std::wstring(ProductNameW) + L" - HKEY_CURRENT_USER\\" + SettingsKeyPathW;
   HWND window = nullptr;
   if (RegisterClassW(&windowClass))
     window = CreateWindowExW(0, payload::RecorderWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW,

@@ -13,10 +13,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       payload::CallLibraryExport(payload::JoinPath(payload::OwnFolder(), L"accpal.dll"), "DllRegisterServer");
   if (!quiet) {
     if (result == S_OK)
-      MessageBoxW(nullptr, L"Quorvel Palvo Recorder was repaired.", payload::ProductName, MB_OK | MB_ICONINFORMATION);
+      MessageBoxW(nullptr, L"Quorvel Palvo Recorder was repaired.", ProductNameW, MB_OK | MB_ICONINFORMATION);
     else
       MessageBoxW(nullptr, L"Quorvel Palvo Recorder could not be repaired. Please install it again.",
-                  payload::ProductName, MB_OK | MB_ICONERROR);
+                  ProductNameW, MB_OK | MB_ICONERROR);
   }
   return result == S_OK ? 0 : 1;
 }

@@ -1,22 +1,19 @@
 #include "UninstallPlan.h"
 
-#include <cwctype>
+#include "PayloadPaths.h"
+#include "ProductNames.h"
 
-const wchar_t* const ProgramGroupName = L"Quorvel Palvo Recorder";
+#include <cwctype>
 
 namespace {
 
-// The links the setup makes in the program group; the second leads to the website.
-const wchar_t* const RecorderLink = L"Quorvel Palvo Recorder.lnk";
-const wchar_t* const WebsiteLink = L"Quorvel Recorder Website.lnk";
-const wchar_t* const UninstallLink = L"Uninstall Quorvel Palvo Recorder.lnk";
-// The setup makes the recorder's link on the desktop and in Quick Launch too.
-const wchar_t* const QuickLaunchUnderAppData = L"Microsoft\\Internet Explorer\\Quick Launch";
+using payload::JoinPath;
 
-std::wstring Join(const std::wstring& folder, const std::wstring& name) {
-  if (folder.empty() || folder.back() == L'\\') return folder + name;
-  return folder + L"\\" + name;
-}
+// The links the setup makes in the program group; the second leads to the website. The
+// setup makes the recorder's link on the desktop and in Quick Launch too.
+const std::wstring RecorderLink = std::wstring(RecorderLinkNameW) + L".lnk";
+const std::wstring WebsiteLink = std::wstring(WebsiteLinkNameW) + L".lnk";
+const std::wstring UninstallLink = std::wstring(UninstallLinkNameW) + L".lnk";
 
 // The form in which two paths are compared: "\\?\" dropped, "\" for "/", trailing
 // separators dropped but for a root's, letters in upper case.
@@ -44,17 +41,17 @@ std::wstring ParentFolder(const std::wstring& path) {
 TUninstallPlan MakeUninstallPlan(const TUninstallFolders& folders, const std::vector<std::wstring>& programFiles) {
   TUninstallPlan plan;
   if (!folders.programs.empty()) {
-    const std::wstring group = Join(folders.programs, ProgramGroupName);
-    plan.links.push_back({Join(group, RecorderLink), false});
-    plan.links.push_back({Join(group, WebsiteLink), true});
-    plan.links.push_back({Join(group, UninstallLink), false});
+    const std::wstring group = JoinPath(folders.programs, ProgramGroupNameW);
+    plan.links.push_back({JoinPath(group, RecorderLink), false});
+    plan.links.push_back({JoinPath(group, WebsiteLink), true});
+    plan.links.push_back({JoinPath(group, UninstallLink), false});
     plan.folders.push_back(group);
   }
-  if (!folders.desktop.empty()) plan.links.push_back({Join(folders.desktop, RecorderLink), false});
+  if (!folders.desktop.empty()) plan.links.push_back({JoinPath(folders.desktop, RecorderLink), false});
   if (!folders.appData.empty())
-    plan.links.push_back({Join(Join(folders.appData, QuickLaunchUnderAppData), RecorderLink), false});
+    plan.links.push_back({JoinPath(JoinPath(folders.appData, QuickLaunchSubPathW), RecorderLink), false});
   if (!folders.program.empty()) {
-    for (const std::wstring& name : programFiles) plan.files.push_back(Join(folders.program, name));
+    for (const std::wstring& name : programFiles) plan.files.push_back(JoinPath(folders.program, name));
     plan.folders.push_back(folders.program);
   }
   return plan;

@@ -27,9 +27,6 @@ struct TUninstallPlan {
   std::vector<std::wstring> folders;  // then removed in this order, each only if empty
 };
 
-// The name of the program group and of the recorder's links.
-extern const wchar_t* const ProgramGroupName;
-
 // Links under a shell folder that is not known (empty) are left out rather than looked
 // for in the current folder.
 TUninstallPlan MakeUninstallPlan(const TUninstallFolders& folders, const std::vector<std::wstring>& programFiles);

@@ -36,7 +36,6 @@ enum TExitCode {
   ecUnknownSwitch = 5,
 };
 
-const wchar_t* const ShellFoldersKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t* const AppPathValue = L"apppath";
 const wchar_t* const KnownSwitches[] = {L"/quiet"};
 
@@ -73,7 +72,7 @@ TUninstallFolders ShellFolders(const std::wstring& programFolder) {
   TUninstallFolders folders;
   folders.program = programFolder;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, ShellFoldersKeyW, 0, KEY_READ, &key) == ERROR_SUCCESS) {
     folders.programs = ReadText(key, L"Programs");
     folders.desktop = ReadText(key, L"Desktop");
     folders.appData = ReadText(key, L"AppData");
@@ -85,7 +84,7 @@ TUninstallFolders ShellFolders(const std::wstring& programFolder) {
 // The program folder the setup wrote into the settings; empty when there is none.
 std::wstring InstalledProgramFolder() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, payload::SettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, KEY_READ, &key) != ERROR_SUCCESS)
     return std::wstring();
   std::wstring folder = ReadText(key, AppPathValue);
   RegCloseKey(key);
@@ -111,14 +110,6 @@ std::wstring LongForm(const std::wstring& path) {
   return payload::JoinPath(LongForm(path.substr(0, slash)), path.substr(slash + 1));
 }
 
-std::wstring OwnPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length < path.size()) return path.substr(0, length);
-    path.resize(path.size() * 2);
-  }
-}
 
 bool IsGone(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -169,7 +160,7 @@ bool ScheduleOwnRemoval(const std::wstring& ownPath, const std::wstring& program
 }
 
 int Finish(bool quiet, int exitCode, const wchar_t* text, UINT icon) {
-  if (!quiet) MessageBoxW(nullptr, text, payload::ProductName, MB_OK | icon);
+  if (!quiet) MessageBoxW(nullptr, text, ProductNameW, MB_OK | icon);
   return exitCode;
 }
 
@@ -181,12 +172,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!payload::OnlyKnownSwitches(KnownSwitches, sizeof KnownSwitches / sizeof KnownSwitches[0]))
     return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
 
-  const std::wstring ownPath = LongForm(OwnPath());
+  const std::wstring ownPath = LongForm(payload::OwnPath());
   const std::wstring programFolder = LongForm(payload::OwnFolder());
   if (!IsInstalledProgramFolder(programFolder, LongForm(InstalledProgramFolder())))
     return Finish(quiet, ecNotInstallation, NotInstallationText, MB_ICONWARNING);
   if (payload::IsRecorderRunning()) return Finish(quiet, ecRecorderRunning, RunningText, MB_ICONWARNING);
-  if (!quiet && MessageBoxW(nullptr, ConfirmText, payload::ProductName, MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (!quiet && MessageBoxW(nullptr, ConfirmText, ProductNameW, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return ecCancelled;
 
   // The program folder can only be removed while no process has it as its current folder.

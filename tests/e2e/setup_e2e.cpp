@@ -239,7 +239,7 @@ TEST_F(EndToEnd, UninstallerRemovesWhatTheSetupInstalled) {
   EXPECT_EQ(uninstaller.WaitForExit(60s), 0);
   // A running program cannot delete itself: uninstall.exe, and then the emptied folder, are
   // left to Windows to delete at its next start.
-  for (const wchar_t* name : kPayloadFiles)
+  for (const wchar_t* name : PayloadFiles)
     EXPECT_EQ(Exists(ProgramFolder() + L"\\" + name), std::wstring(name) == L"uninstall.exe") << Narrow(name);
   std::wstring folder = L"\\??\\" + ProgramFolder();
   CharUpperBuffW(&folder[0], static_cast<DWORD>(folder.size()));
