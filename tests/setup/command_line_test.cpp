@@ -1,0 +1,95 @@
+// The setup's switches: what each sets, and what makes a command line not valid.
+#include <gtest/gtest.h>
+
+#include "CommandLine.h"
+
+namespace {
+
+TEST(ArgumentsOf, DropsTheProgramNameQuotedOrNot) {
+  const struct {
+    const wchar_t* commandLine;
+    const wchar_t* arguments;
+  } cases[] = {
+      {L"REzezuSetup.exe", L""},
+      {L"REzezuSetup.exe /S", L"/S"},
+      {L"\"C:\\Down loads\\REzezuSetup.exe\"  /S /D=C:\\A B", L"/S /D=C:\\A B"},
+      {L"\"C:\\Down loads\\REzezuSetup.exe\"/S", L"/S"},
+      {L"C:\\Downloads\\REzezuSetup.exe\t/SILENT", L"/SILENT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ArgumentsOf(c.commandLine), c.arguments) << c.commandLine;
+}
+
+TEST(ParseCommandLine, EachSwitchSetsItsOption) {
+  struct Case {
+    const wchar_t* arguments;
+    TRunMode mode;
+    const wchar_t* folder;
+    bool desktop, quickLaunch, log;
+    const wchar_t* logFile;
+    bool help;
+  };
+  const Case cases[] = {
+      {L"", rmWizard, L"", true, true, false, L"", false},
+      {L"/S", rmVerySilent, L"", true, true, false, L"", false},
+      {L"/verysilent", rmVerySilent, L"", true, true, false, L"", false},
+      {L"/Silent", rmSilent, L"", true, true, false, L"", false},
+      {L"/SILENT /S", rmVerySilent, L"", true, true, false, L"", false},
+      {L"/S /SILENT", rmVerySilent, L"", true, true, false, L"", false},
+      {L"/S /D=C:\\Program Files\\My Recorder  ", rmVerySilent, L"C:\\Program Files\\My Recorder", true, true,
+       false, L"", false},
+      {L"/d=\\\\server\\share\\Rec", rmWizard, L"\\\\server\\share\\Rec", true, true, false, L"", false},
+      {L"/DIR=\"C:\\Program Files\\Rec\" /NODESKTOP", rmWizard, L"C:\\Program Files\\Rec", false, true, false,
+       L"", false},
+      {L"\"/dir=D:\\Rec\" /noquicklaunch /nodesktop", rmWizard, L"D:\\Rec", false, false, false, L"", false},
+      {L"/LOG", rmWizard, L"", true, true, true, L"", false},
+      {L"/S /LOG=\"C:\\logs\\setup log.txt\"", rmVerySilent, L"", true, true, true, L"C:\\logs\\setup log.txt",
+       false},
+      {L"/?", rmWizard, L"", true, true, false, L"", true},
+      {L"/HELP /S", rmVerySilent, L"", true, true, false, L"", true},
+  };
+  for (const Case& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.arguments);
+    ASSERT_TRUE(line.valid) << c.arguments << ": " << line.error;
+    EXPECT_EQ(line.options.mode, c.mode) << c.arguments;
+    EXPECT_EQ(line.options.programFolder, c.folder) << c.arguments;
+    EXPECT_EQ(line.options.desktopLink, c.desktop) << c.arguments;
+    EXPECT_EQ(line.options.quickLaunchLink, c.quickLaunch) << c.arguments;
+    EXPECT_EQ(line.options.log, c.log) << c.arguments;
+    EXPECT_EQ(line.options.logFile, c.logFile) << c.arguments;
+    EXPECT_EQ(line.options.help, c.help) << c.arguments;
+  }
+}
+
+TEST(ParseCommandLine, NamesTheArgumentThatIsNotValid) {
+  const struct {
+    const wchar_t* arguments;
+    const wchar_t* error;
+  } cases[] = {
+      {L"/X", L"/X"},
+      {L"/S /QUIET", L"/QUIET"},
+      {L"install", L"install"},
+      {L"/S=1", L"/S=1"},
+      {L"/D=", L"/D="},
+      {L"/D=Recorder", L"/D=Recorder"},          // not absolute
+      {L"/D=C:Recorder", L"/D=C:Recorder"},      // relative to the drive's current folder
+      {L"/DIR", L"/DIR"},
+      {L"/DIR=\"\"", L"/DIR="},
+      {L"/DIR=..\\Rec", L"/DIR=..\\Rec"},
+      {L"/LOG=", L"/LOG="},
+      {L"/NODESKTOP=no", L"/NODESKTOP=no"},
+  };
+  for (const auto& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(line.valid) << c.arguments;
+    EXPECT_EQ(line.error, c.error) << c.arguments;
+  }
+}
+
+// A silent run with a bad switch says so in its log, not in a message box.
+TEST(ParseCommandLine, KeepsTheModeOfACommandLineThatIsNotValid) {
+  EXPECT_EQ(ParseCommandLine(L"/X /S").options.mode, rmVerySilent);
+  EXPECT_EQ(ParseCommandLine(L"/silent /X").options.mode, rmSilent);
+  EXPECT_EQ(ParseCommandLine(L"/X").options.mode, rmWizard);
+}
+
+}  // namespace
