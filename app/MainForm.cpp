@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AnsiText.h"
+#include "ExitCodes.h"
 #include "FileNames.h"
 #include "FormatWide.h"
 #include "GlobalConfig.h"
@@ -8,6 +9,7 @@
 #include "LocaleCode.h"
 #include "PayloadTable.h"
 #include "SetupThread.h"
+#include "SetupLog.h"
 #include "ShellLinks.h"
 #include "TUtils.h"
 #include "langText.h"
@@ -366,10 +368,27 @@ void TFormMain::cbOptions2ConvertClick() {
 
 // --- installation ---
 
+void TFormMain::PresetOptions(const std::wstring& programFolder, bool desktopLink, bool quickLaunchLink) {
+  if (!programFolder.empty()) edtOptions1ProgramFolder.SetText(programFolder);
+  cbCreateDesktopShortcut.SetChecked(desktopLink);
+  cbCreateQuickLanchShortcut.SetChecked(quickLaunchLink);
+}
+
+int TFormMain::ExitCode() const {
+  switch (FOutcome) {
+    case ocInstalled: return ecInstalled;
+    case ocFailed: return ecInstallFailed;
+    default: return ecCancelled;
+  }
+}
+
 void TFormMain::StartInstallation() {
   FProgramFolder = edtOptions1ProgramFolder.Text();
   FRecordFolder = edtOptions1RecordFolder.Text();
   FOfflineRecordFolder = edtOptions1OfflineRecordFolder.Text();
+  LogLine(L"Program folder: " + FProgramFolder);
+  LogLine(L"Record folder: " + FRecordFolder);
+  LogLine(L"Offline record folder: " + FOfflineRecordFolder);
   while (TUtils::IsRecorderRunning()) {
     if (ShowMessage(txRecorderRunning, MB_RETRYCANCEL | MB_ICONINFORMATION) != IDRETRY) return;
   }
@@ -378,6 +397,7 @@ void TFormMain::StartInstallation() {
 }
 
 void TFormMain::StartSetupThread() {
+  FInstallationStarted = true;
   // The thread frees itself when its run ends.
   TSetupThread* thread = nullptr;
   try {
@@ -422,6 +442,7 @@ void TFormMain::SetupStarted() {
   btnNext.SetEnabled(false);
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txInstall));
+  if (onSetupStarted) onSetupStarted();
 }
 
 void TFormMain::SetupStep(int step) { pbProgress.SetPosition(step); }
@@ -440,6 +461,9 @@ void TFormMain::SetupDone() {
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
+  FOutcome = ocInstalled;
+  LogLine("Installation done");
+  if (onSetupEnded) onSetupEnded(true);
 }
 
 void TFormMain::StoreSettings() {
@@ -476,6 +500,9 @@ void TFormMain::SetupFailed() {
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
+  FOutcome = ocFailed;
+  LogLine("Installation failed");
+  if (onSetupEnded) onSetupEnded(false);
 }
 
 void TFormMain::FinishActions() {

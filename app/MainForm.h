@@ -6,6 +6,7 @@
 #include "WizardEnvironment.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TFormMain : public TForm {
@@ -91,6 +92,17 @@ public:
   // True from the worker's start until its final message has been handled.
   bool SetupRunning() const { return FSetupRunning; }
 
+  // The command line's choices, before the first page shows: the program folder (empty:
+  // the default) and the finish page's two boxes.
+  void PresetOptions(const std::wstring& programFolder, bool desktopLink, bool quickLaunchLink);
+  // Raised when the worker has started, and when its final message has been handled.
+  std::function<void()> onSetupStarted;
+  std::function<void(bool succeeded)> onSetupEnded;
+  // The program's exit code for how the wizard ended (see ExitCodes.h).
+  int ExitCode() const;
+  // True once Install has started the worker (or found that it could not).
+  bool InstallationStarted() const { return FInstallationStarted; }
+
 protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool CloseQuery() override;
@@ -120,4 +132,6 @@ private:
   std::wstring FRecordFolder;
   std::wstring FOfflineRecordFolder;
   bool FSetupRunning = false;
+  enum TOutcome { ocNotInstalled, ocInstalled, ocFailed } FOutcome = ocNotInstalled;
+  bool FInstallationStarted = false;
 };

@@ -13,6 +13,29 @@ struct TOwnTextRow {
 const TOwnTextRow OwnTextTable[] = {
     {TOwnText::WindowNotCreated, L"The setup window could not be created. Nothing was installed.",
      L"无法创建安装程序窗口。没有安装任何内容。"},
+    {TOwnText::Switches,
+     L"REzezuSetup.exe [/S | /VERYSILENT | /SILENT] [/DIR=\"folder\"] [/NODESKTOP] [/NOQUICKLAUNCH] "
+     L"[/LOG[=file]] [/D=folder]\n\n"
+     L"/S, /VERYSILENT\tinstall without any window\n"
+     L"/SILENT\tinstall showing only the progress\n"
+     L"/DIR=\"folder\"\tthe program folder\n"
+     L"/D=folder\tthe program folder (last, without quotes)\n"
+     L"/NODESKTOP\tno desktop shortcut\n"
+     L"/NOQUICKLAUNCH\tno quick launch shortcut\n"
+     L"/LOG[=file]\twrite a log of the setup (without a file: in the temporary folder)\n"
+     L"/?, /HELP\tthis list",
+     L"REzezuSetup.exe [/S | /VERYSILENT | /SILENT] [/DIR=\"文件夹\"] [/NODESKTOP] [/NOQUICKLAUNCH] "
+     L"[/LOG[=文件]] [/D=文件夹]\n\n"
+     L"/S, /VERYSILENT\t不显示任何窗口进行安装\n"
+     L"/SILENT\t只显示安装进度\n"
+     L"/DIR=\"文件夹\"\t程序文件夹\n"
+     L"/D=文件夹\t程序文件夹(放在最后,不加引号)\n"
+     L"/NODESKTOP\t不创建桌面快捷方式\n"
+     L"/NOQUICKLAUNCH\t不创建快速启动快捷方式\n"
+     L"/LOG[=文件]\t写入安装日志(不指定文件时写入临时文件夹)\n"
+     L"/?, /HELP\t显示此列表"},
+    {TOwnText::BadCommandLine, L"The command line is not valid. Nothing was installed.\n\nNot valid: ",
+     L"命令行无效。没有安装任何内容。\n\n无效的参数: "},
 };
 
 }  // namespace

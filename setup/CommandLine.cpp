@@ -69,12 +69,17 @@ TCommandLine ParseCommandLine(const std::wstring& arguments) {
     result.error = argument;
     return result;
   };
-  // The mode first: a command line that is not valid is reported as the mode asks.
+  // The mode and the log first: a command line that is not valid is reported as they ask.
   for (std::size_t position = 0, start = 0;;) {
-    const std::wstring name = Upper(NextArgument(arguments, position, start));
+    const std::wstring argument = NextArgument(arguments, position, start);
+    const std::wstring name = Upper(argument);
     if (start >= arguments.size() || StartsWithNoCase(arguments.substr(start), L"/D=")) break;
     if (name == L"/S" || name == L"/VERYSILENT") options.mode = rmVerySilent;
     if (name == L"/SILENT" && options.mode == rmWizard) options.mode = rmSilent;
+    if (name == L"/LOG" || (StartsWithNoCase(argument, L"/LOG=") && argument.size() > 5)) {
+      options.log = true;
+      options.logFile = argument.size() > 5 ? argument.substr(5) : std::wstring();
+    }
   }
   std::size_t position = 0;
   while (true) {

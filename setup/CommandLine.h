@@ -31,7 +31,7 @@ struct TSetupOptions {
 struct TCommandLine {
   bool valid = true;
   std::wstring error;  // the argument that is not valid, when !valid
-  TSetupOptions options;  // when !valid, only the mode is set
+  TSetupOptions options;  // when !valid, only the mode and the log are set
 };
 
 // The arguments of a full command line: what follows the program's name (quoted or not).

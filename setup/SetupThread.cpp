@@ -6,6 +6,7 @@
 #include "Payload.h"
 #include "ProductNames.h"
 #include "ProductWebsite.h"
+#include "SetupLog.h"
 #include "SetupError.h"
 #include "ShellLinks.h"
 #include "TUtils.h"
@@ -63,9 +64,18 @@ std::string TSetupThread::ExtractPayloadFile(const std::string& name, const std:
   std::string path = JoinPath(TargetFolder, name + extension);
   try {
     TUtils::SaveResourceToFile(name, path);
-  } catch (...) {
+  } catch (const std::exception& error) {
+    LogLine("File not written: " + path + " (" + error.what() + ", Windows error " +
+            std::to_string(GetLastError()) + ")");
     return {};  // a file that cannot be written never stops the installation
+  } catch (...) {
+    LogLine("File not written: " + path);
+    return {};
   }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  const unsigned long long size =
+      GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow + (0x100000000ull * data.nFileSizeHigh) : 0;
+  LogLine("File written: " + path + " (" + std::to_string(size) + " bytes)");
   return path;
 }
 
@@ -76,5 +86,7 @@ void TSetupThread::CreateProgramGroup() {
 }
 
 void TSetupThread::RegisterComServer(const std::string& libraryPath) {
-  if (!TUtils::RegisterActiveX(libraryPath)) throw ESetupError("Register ActiveX Error !");
+  const bool registered = TUtils::RegisterActiveX(libraryPath);
+  LogLine("COM registration of " + libraryPath + (registered ? ": done" : ": failed"));
+  if (!registered) throw ESetupError("Register ActiveX Error !");
 }

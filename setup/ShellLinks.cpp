@@ -8,6 +8,7 @@
 #include "LinkRules.h"
 #include "ProductNames.h"
 #include "SetupError.h"
+#include "SetupLog.h"
 #include "TUtils.h"
 
 namespace {
@@ -95,7 +96,9 @@ void TUtils::CreateShellLink(const std::string& target, const std::string& descr
     }
     // A link that cannot be saved (a read-only or full folder) is left out: the
     // installation goes on without it, and the uninstaller finds nothing to remove.
-    static_cast<void>(file->Save(AnsiToWide(JoinPath(folder, linkFileName)).c_str(), FALSE));
+    const std::string path = JoinPath(folder, linkFileName);
+    const bool saved = SUCCEEDED(file->Save(AnsiToWide(path).c_str(), FALSE));
+    LogLine((saved ? "Link made: " : "Link not made: ") + path + " -> " + target);
   }
   Release(file);
   Release(link);

@@ -21,6 +21,8 @@ RZ_PRODUCT_TEXT(QuickLaunchSubPath, "Microsoft\\Internet Explorer\\Quick Launch"
 
 // Held by the recorder while it runs.
 RZ_PRODUCT_TEXT(RecorderMutexName, "R.PalvoMutex")
+// Held by the setup while it runs, in every session of the machine: one setup at a time.
+RZ_PRODUCT_TEXT(SetupMutexName, "Global\\REzezuSetup.Running")
 // The recorder's settings, under HKEY_CURRENT_USER.
 RZ_PRODUCT_TEXT(SettingsKeyPath, "Software\\microsoft\\rezezu\\")
 

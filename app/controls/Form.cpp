@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+const wchar_t FormWindowClassName[] = L"RzForm";
+
 namespace {
 
-const wchar_t FormClassName[] = L"RzForm";
 // Posted to the form after a control was hidden, shown, disabled or enabled.
 const UINT WM_CHECK_FOCUS = WM_APP + 1;
 
@@ -72,7 +73,7 @@ bool TForm::CreateFormWindow(const std::wstring& caption, int clientWidth, int c
     wc.hIcon = LoadIconW(instance, L"MAINICON");
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = FormClassName;
+    wc.lpszClassName = FormWindowClassName;
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }
   // Fixed single border; system menu and minimise box only.
@@ -84,7 +85,7 @@ bool TForm::CreateFormWindow(const std::wstring& caption, int clientWidth, int c
   const int height = frame.bottom - frame.top;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  CreateWindowExW(exStyle, FormClassName, caption.c_str(), style, left, top, width, height,
+  CreateWindowExW(exStyle, FormWindowClassName, caption.c_str(), style, left, top, width, height,
                   nullptr, nullptr, instance, this);
   if (!FHandle) return false;
   FFont = Font(font);

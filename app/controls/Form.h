@@ -28,6 +28,9 @@ struct TLayoutEntry {
 
 constexpr int NoTab = -1;
 
+// The window class of every form.
+extern const wchar_t FormWindowClassName[];
+
 class TForm {
 public:
   TForm() = default;

@@ -86,10 +86,13 @@ TEST(ParseCommandLine, NamesTheArgumentThatIsNotValid) {
 }
 
 // A silent run with a bad switch says so in its log, not in a message box.
-TEST(ParseCommandLine, KeepsTheModeOfACommandLineThatIsNotValid) {
+TEST(ParseCommandLine, KeepsTheModeAndTheLogOfACommandLineThatIsNotValid) {
   EXPECT_EQ(ParseCommandLine(L"/X /S").options.mode, rmVerySilent);
   EXPECT_EQ(ParseCommandLine(L"/silent /X").options.mode, rmSilent);
   EXPECT_EQ(ParseCommandLine(L"/X").options.mode, rmWizard);
+  const TCommandLine line = ParseCommandLine(L"/X /S /LOG=C:\\setup.log");
+  EXPECT_TRUE(line.options.log);
+  EXPECT_EQ(line.options.logFile, L"C:\\setup.log");
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// Start-up: the command line, one setup at a time, the language, the settings, then the
+// wizard (or the silent installation) and its message loop.
+#include "SetupRun.h"
+
+#include "CommandLine.h"
+#include "ExitCodes.h"
+#include "GlobalConfig.h"
+#include "MainForm.h"
+#include "OwnTexts.h"
+#include "ProductNames.h"
+#include "SetupLog.h"
+#include "SilentSetup.h"
+#include "langText.h"
+
+#include <objbase.h>
+
+#include <memory>
+
+namespace {
+
+// A setup program is often started from a downloads folder, where a DLL named like a system
+// one may lie in wait. From here on, libraries loaded by name come from the system folder
+// only: not from the program's folder, the current folder or PATH.
+void RestrictLibrarySearchToSystemFolder() {
+  SetDllDirectoryW(L"");
+  // Windows 7 with its loader update and later; older systems keep the narrowed order above.
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (setDefaultDllDirectories) setDefaultDllDirectories(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
+}
+
+std::wstring OwnTextNow(TOwnText id) { return OwnText(id, LanguageManager->CurrentCode()); }
+
+void ShowError(const std::wstring& text) { MessageBoxW(nullptr, text.c_str(), ProductNameW, MB_OK | MB_ICONERROR); }
+
+// The wizard of the setup that already runs, to the front (if it shows, in this session).
+BOOL CALLBACK BringSetupWindowToFront(HWND window, LPARAM) {
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (lstrcmpW(className, FormWindowClassName) != 0 || !IsWindowVisible(window)) return TRUE;
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  SetForegroundWindow(window);
+  return FALSE;
+}
+
+std::wstring WindowsVersionText() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  GetVersionExW(&version);
+#pragma GCC diagnostic pop
+  return std::to_wstring(version.dwMajorVersion) + L"." + std::to_wstring(version.dwMinorVersion) + L"." +
+         std::to_wstring(version.dwBuildNumber);
+}
+
+int RunWizard(const TSetupOptions& options) {
+  std::unique_ptr<TWizardEnvironment> environment;
+  if (options.mode == rmWizard)
+    environment = std::make_unique<TWizardEnvironment>();
+  else
+    environment = std::make_unique<TSilentEnvironment>();
+  TFormMain form(*environment);
+  form.QuitOnDestroy = true;
+  bool created = false;
+  try {
+    created = form.Create();
+  } catch (...) {
+  }
+  if (!created) {
+    LogLine("The setup window could not be created");
+    if (options.mode == rmWizard) ShowError(OwnTextNow(TOwnText::WindowNotCreated));
+    return ecFailedToStart;
+  }
+  LogLine("Language: " + LanguageManager->CurrentCode());
+  form.PresetOptions(options.programFolder, options.desktopLink, options.quickLaunchLink);
+  if (options.mode == rmWizard) {
+    form.Show();
+  } else {
+    int exitCode = ecInstalled;
+    if (!StartSilentInstallation(form, options.mode, exitCode)) return exitCode;
+  }
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (form.HandleDialogKey(message) || IsDialogMessageW(form.Handle(), &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return form.ExitCode();
+}
+
+// Everything after the command line has been found valid and this is the only setup.
+int RunInstallation(const TSetupOptions& options) {
+  GlobalConfig = new TGlobalConfig();
+  const int exitCode = RunWizard(options);
+  delete GlobalConfig;
+  GlobalConfig = nullptr;
+  return exitCode;
+}
+
+}  // namespace
+
+int RunSetup(const std::wstring& commandLine) {
+  RestrictLibrarySearchToSystemFolder();
+  // Before anything is read or written: a bad command line changes nothing.
+  const TCommandLine parsed = ParseCommandLine(ArgumentsOf(commandLine));
+  const TSetupOptions& options = parsed.options;
+  // The folder dialog and the shell links need an apartment-threaded COM on this thread.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CreateLanguageManager();
+  if (options.log) OpenSetupLog(options.logFile.empty() ? DefaultSetupLogPath() : options.logFile);
+  LogLine(L"Command line: " + commandLine);
+  LogLine(L"Windows version: " + WindowsVersionText());
+
+  int exitCode = ecInstalled;
+  HANDLE setupMutex = nullptr;
+  if (!parsed.valid) {
+    LogLine(L"The command line is not valid: " + parsed.error);
+    if (options.mode == rmWizard)
+      ShowError(OwnTextNow(TOwnText::BadCommandLine) + parsed.error + L"\n\n" + OwnTextNow(TOwnText::Switches));
+    exitCode = ecBadCommandLine;
+  } else if (options.help) {
+    MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
+  } else if ((setupMutex = CreateMutexW(nullptr, FALSE, SetupMutexNameW)) != nullptr &&
+             GetLastError() == ERROR_ALREADY_EXISTS) {
+    LogLine("Another setup is running");
+    EnumWindows(BringSetupWindowToFront, 0);
+    exitCode = ecAnotherSetupRunning;
+  } else {
+    exitCode = RunInstallation(options);
+  }
+  LogLine("Exit code: " + std::to_string(exitCode));
+  CloseSetupLog();
+  if (setupMutex) CloseHandle(setupMutex);
+  CoUninitialize();
+  return exitCode;
+}
