@@ -12,6 +12,7 @@
 #include "SetupLog.h"
 #include "ShellLinks.h"
 #include "TUtils.h"
+#include "UninstallEntry.h"
 #include "langText.h"
 
 #include <vector>
@@ -462,6 +463,7 @@ void TFormMain::SetupDone() {
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
   FOutcome = ocInstalled;
+  WriteUninstallEntry(WideToAnsi(FProgramFolder));  // a failure is logged; the files are in place
   LogLine("Installation done");
   if (onSetupEnded) onSetupEnded(true);
 }

@@ -14,6 +14,13 @@ RZ_PRODUCT_TEXT(RecorderLinkName, "Quorvel Palvo Recorder")
 RZ_PRODUCT_TEXT(UninstallLinkName, "Uninstall Quorvel Palvo Recorder")
 RZ_PRODUCT_TEXT(WebsiteLinkName, "Quorvel Recorder Website")
 
+// The product's entry in Windows' list of installed programs, under HKEY_LOCAL_MACHINE
+// (a 32-bit program's view of it on 64-bit Windows); its key name is the product code.
+RZ_PRODUCT_TEXT(UninstallEntryKey,
+                "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}")
+RZ_PRODUCT_TEXT(ProductCode, "{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}")
+RZ_PRODUCT_TEXT(Publisher, "Quorvel")
+
 // The current user's key whose values name the desktop, "Programs" and "AppData" folders.
 RZ_PRODUCT_TEXT(ShellFoldersKey, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
 // The Quick Launch folder under "AppData".

@@ -197,5 +197,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // When something stayed, so does the uninstaller, to be run again.
   if (!complete || !ScheduleOwnRemoval(ownPath, programFolder))
     return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
+  // Gone from Windows' list of installed programs too.
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW);
   return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
 }

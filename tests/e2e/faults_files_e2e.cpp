@@ -71,7 +71,7 @@ protected:
     const bool finished = wizard.ShowsFormatted(txFinishTitle), failed = wizard.ShowsText(txInstallationFailed);
     EXPECT_TRUE(wizard.ShowsText(txFinishDetail)) << "the details stay on the page after success and failure";
     wizard.Press(txFinish);
-    EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+    EXPECT_EQ(wizard.driver.WaitForExit(30s), failed ? 1603 : 0) << "1603: the installation failed";
     return finished && !failed;
   }
 

@@ -108,7 +108,8 @@ TEST_P(ProgramFolderFaults, KeepsWhatIsThere) {
     for (const wchar_t* file : PayloadFiles)
       EXPECT_FALSE(Exists(folder + L"\\" + file)) << Narrow(file);
   }
-  EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+  // 1602: left before installing; 1603: the installation failed.
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), c.rejected ? 1602 : 1603);
 
   if (c.inLockedFolder) {
     EXPECT_EQ(ReadFile(locked + L"\\keep.txt"), KeptText) << "the folder's file is untouched";

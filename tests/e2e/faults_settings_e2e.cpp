@@ -225,7 +225,7 @@ protected:
   // Leaves the wizard with Exit on the page it shows.
   static void Leave(Wizard& wizard) {
     wizard.Press(txExit);
-    EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+    EXPECT_EQ(wizard.driver.WaitForExit(30s), 1602) << "1602: left before installing";
   }
 
   // Installs from the audio page and leaves with Finish.
@@ -427,7 +427,7 @@ TEST_P(LanguageVariable, ChoosesTheWindowsLanguage) {
   EXPECT_FALSE(wizard.Shows(otherTexts.Formatted(txWelcomeTitle, Product)));
   EXPECT_EQ(WindowDriver::FindChild(wizard.window, L"Button", otherTexts.Text(txNext)), nullptr);
   wizard.Press(txExit);
-  EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1602) << "1602: left before installing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LanguageVariable, ::testing::ValuesIn(LanguageCases),

@@ -109,7 +109,7 @@ TEST_F(EndToEnd, FailedInstallationStoresNoChoice) {
   ASSERT_TRUE(wizard.WaitForPage(txInstallationFailed));
   EXPECT_TRUE(wizard.Enabled(wizard.Button(txFinish)));
   wizard.Press(txFinish);
-  EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1603) << "1603: the installation failed";
   CloseHandle(held);
 
   auto values = SettingsValues();

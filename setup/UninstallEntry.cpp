@@ -1,0 +1,68 @@
+#include "UninstallEntry.h"
+
+#include <windows.h>
+
+#include "AnsiText.h"
+#include "FileNames.h"
+#include "PayloadTable.h"
+#include "ProductNames.h"
+#include "ProductWebsite.h"
+#include "SetupLog.h"
+#include "TUtils.h"
+
+namespace {
+
+// The installed files' size in KiB, as EstimatedSize counts it.
+DWORD InstalledKilobytes(const std::string& programFolder) {
+  unsigned long long bytes = 0;
+  for (std::size_t i = 0; i < PayloadFileCount; ++i) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const std::string path =
+        JoinPath(programFolder, std::string(PayloadFiles[i].baseName) + PayloadFiles[i].extension);
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+      bytes += data.nFileSizeLow + 0x100000000ull * data.nFileSizeHigh;
+  }
+  return static_cast<DWORD>((bytes + 1023) / 1024);
+}
+
+}  // namespace
+
+bool WriteUninstallEntry(const std::string& programFolder) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, UninstallEntryKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    LogLine("Programs and Features entry not written: the key cannot be made");
+    return false;
+  }
+  const std::string uninstaller = "\"" + JoinPath(programFolder, "uninstall.exe") + "\"";
+  const struct {
+    const char* name;
+    std::string value;
+  } texts[] = {
+      {"DisplayName", ProductName},
+      {"DisplayVersion", WideToAnsi(TUtils::GetVersionText())},
+      {"Publisher", Publisher},
+      {"DisplayIcon", JoinPath(programFolder, "PalvoRecorder.exe") + ",0"},
+      {"InstallLocation", programFolder},
+      {"UninstallString", uninstaller},
+      {"QuietUninstallString", uninstaller + " /quiet"},
+      {"URLInfoAbout", PRODUCT_WEBSITE},
+  };
+  bool written = true;
+  for (const auto& text : texts) {
+    written = RegSetValueExA(key, text.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.value.c_str()),
+                             static_cast<DWORD>(text.value.size() + 1)) == ERROR_SUCCESS && written;
+    LogLine(std::string("Programs and Features: ") + text.name + " = " + text.value);
+  }
+  const struct {
+    const char* name;
+    DWORD value;
+  } numbers[] = {{"EstimatedSize", InstalledKilobytes(programFolder)}, {"NoModify", 1}, {"NoRepair", 1}};
+  for (const auto& number : numbers) {
+    written = RegSetValueExA(key, number.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number.value),
+                             sizeof number.value) == ERROR_SUCCESS && written;
+    LogLine(std::string("Programs and Features: ") + number.name + " = " + std::to_string(number.value));
+  }
+  RegCloseKey(key);
+  return written;
+}

@@ -1,0 +1,331 @@
+// Unattended runs: the switches of the command line, the exit codes from their real causes,
+// one setup at a time and the log.
+#include "EndToEnd.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every value of the settings key: its type and its bytes.
+std::map<std::wstring, std::pair<DWORD, std::string>> SettingsSnapshot() {
+  std::map<std::wstring, std::pair<DWORD, std::string>> values;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    BYTE data[4096];
+    DWORD nameLength = 256, type = 0, size = sizeof data;
+    if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    values[name] = {type, std::string(reinterpret_cast<char*>(data), size)};
+  }
+  RegCloseKey(key);
+  return values;
+}
+
+bool SettingsKeyExists() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::wstring DesktopLink() { return ShellFolder(L"Desktop") + L"\\" + Product + L".lnk"; }
+
+// What Wine's list of installed programs shows ("uninstaller --list"), as Windows' own list reads
+// the same entries.
+std::string InstalledProgramsList() {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return "<no pipe>";
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION process{};
+  wchar_t commandLine[] = L"uninstaller.exe --list";
+  if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+    return "<not started>";
+  }
+  CloseHandle(writeEnd);
+  std::string output;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) output.append(buffer, read);
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(readEnd);
+  return output;
+}
+
+const wchar_t UninstallEntry[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}";
+
+std::wstring EntryText(const wchar_t* name) {
+  wchar_t value[1024] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, UninstallEntry, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return L"<missing>";
+  return value;
+}
+
+DWORD EntryNumber(const wchar_t* name) {
+  DWORD value = 0xDEADBEEF, size = sizeof value;
+  RegGetValueW(HKEY_LOCAL_MACHINE, UninstallEntry, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+  return value;
+}
+
+class Silent : public EndToEnd {
+protected:
+  // Runs the setup with these arguments and returns its exit code.
+  int RunSetup(const std::wstring& arguments, std::chrono::seconds timeout = 60s) {
+    WindowDriver setup;
+    if (!setup.Launch(options.setup, {}, arguments)) return -2;
+    return setup.WaitForExit(timeout);
+  }
+
+  // What an installation left: files, links, settings.
+  struct Installation {
+    std::map<std::wstring, std::string> files;
+    std::map<std::wstring, std::string> links;  // path -> target | working folder | description
+    std::map<std::wstring, std::pair<DWORD, std::string>> settings;
+  };
+  Installation Snapshot(const std::wstring& programFolder) {
+    Installation result;
+    for (const wchar_t* file : PayloadFiles) result.files[file] = ReadFile(programFolder + L"\\" + file);
+    const std::wstring group = ShellFolder(L"Programs") + L"\\" + Product;
+    for (const std::wstring& link :
+         {group + L"\\Quorvel Palvo Recorder.lnk", group + L"\\Quorvel Recorder Website.lnk",
+          group + L"\\Uninstall Quorvel Palvo Recorder.lnk", DesktopLink()}) {
+      const LinkInfo info = ReadLink(link);
+      result.links[link] = info.exists ? info.target + "|" + info.workingFolder + "|" + info.description : "<none>";
+    }
+    result.settings = SettingsSnapshot();
+    return result;
+  }
+  // Removes what an installation left, settings included, as before a first run.
+  void Remove(const std::wstring& programFolder) {
+    for (const wchar_t* file : PayloadFiles) DeleteFileW((programFolder + L"\\" + file).c_str());
+    RemoveDirectoryW(programFolder.c_str());
+    const std::wstring group = ShellFolder(L"Programs") + L"\\" + Product;
+    for (const wchar_t* link :
+         {L"\\Quorvel Palvo Recorder.lnk", L"\\Quorvel Recorder Website.lnk", L"\\Uninstall Quorvel Palvo Recorder.lnk"})
+      DeleteFileW((group + link).c_str());
+    RemoveDirectoryW(group.c_str());
+    DeleteFileW(DesktopLink().c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
+    RegDeleteKeyW(HKEY_CURRENT_USER, SettingsKey);
+  }
+  static std::string ReadLog(const std::wstring& path) { return ReadFile(path); }
+};
+
+// /S stores what the wizard stores when clicked straight through with its defaults.
+TEST_F(Silent, SilentInstallLeavesWhatTheWizardLeaves) {
+  Wizard wizard(L"en");
+  InstallThroughWizard(wizard, L"");
+  wizard.Press(txFinish);
+  ASSERT_EQ(wizard.driver.WaitForExit(30s), 0);
+  const Installation byWizard = Snapshot(ProgramFolder());
+  EXPECT_EQ(byWizard.links.at(DesktopLink()).substr(0, 1), "C") << "the wizard made the desktop link";
+  Remove(ProgramFolder());
+  ASSERT_FALSE(SettingsKeyExists());
+
+  ASSERT_EQ(RunSetup(L"/S /LOG=C:\\silent.log"), 0) << "0: installed";
+  const Installation silently = Snapshot(ProgramFolder());
+  EXPECT_TRUE(silently.files == byWizard.files) << "the same files";
+  EXPECT_EQ(silently.links, byWizard.links);
+  EXPECT_TRUE(silently.settings == byWizard.settings) << "the same settings values";
+  ExpectComServerRegistered();
+  EXPECT_FALSE(RecorderRuns()) << "a silent run never starts the recorder";
+
+  // The log names each step.
+  const std::string log = ReadLog(L"C:\\silent.log");
+  for (const char* step : {"Command line: ", "/S /LOG=C:\\silent.log", "Windows version: ", "Language: en",
+                           "Program folder: C:\\Program Files", "Record folder: ", "Offline record folder: ",
+                           "File written: C:\\Program Files\\Quorvel Palvo Recorder\\uninstall.exe (",
+                           "File written: C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe (",
+                           "Link made: ", "Uninstall Quorvel Palvo Recorder.lnk -> ",
+                           "COM registration of C:\\Program Files\\Quorvel Palvo Recorder\\accpal.dll: done",
+                           "Setting apppath = C:\\Program Files\\Quorvel Palvo Recorder", "Setting recordpath = ",
+                           "Installation done", "Exit code: 0"})
+    EXPECT_NE(log.find(step), std::string::npos) << step;
+  EXPECT_EQ(log.find("password ="), std::string::npos) << "no password value in the log";
+}
+
+// NSIS's /D= takes the rest of the line, blanks and all; the shortcut switches leave out theirs.
+TEST_F(Silent, FolderAndShortcutSwitches) {
+  const std::wstring folder = L"C:\\Palvo Apps\\My Recorder";
+  CreateDirectoryW(L"C:\\Palvo Apps", nullptr);
+  ASSERT_EQ(RunSetup(L"/VERYSILENT /NODESKTOP /D=" + folder), 0);
+  for (const wchar_t* file : PayloadFiles) EXPECT_TRUE(FileExists(folder + L"\\" + file)) << Narrow(file);
+  EXPECT_EQ(SettingText(L"apppath"), folder);
+  const LinkInfo recorder = ReadLink(ShellFolder(L"Programs") + L"\\" + Product + L"\\Quorvel Palvo Recorder.lnk");
+  EXPECT_EQ(recorder.target, Narrow(folder) + "\\PalvoRecorder.exe");
+  EXPECT_FALSE(ReadLink(DesktopLink()).exists) << "/NODESKTOP";
+  EXPECT_FALSE(Exists(ProgramFolder())) << "nothing in the default folder";
+}
+
+// Without /S the switches preset the wizard, which still asks.
+TEST_F(Silent, SwitchesPresetTheWizard) {
+  const std::wstring folder = L"C:\\Other Rec";
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.driver.Launch(options.setup, {}, L"/DIR=\"" + folder + L"\" /NOQUICKLAUNCH"));
+  wizard.window = wizard.driver.WaitForMainWindow(30s);
+  ASSERT_NE(wizard.window, nullptr);
+  EXPECT_TRUE(wizard.ShowsFormatted(txWelcomeTitle)) << "the wizard starts on its first page";
+  wizard.Press(txNext);
+  ASSERT_TRUE(wizard.WaitForPage(txFolderTitle));
+  EXPECT_EQ(wizard.Edits().at(0).text, folder);
+  wizard.Press(txNext);
+  ASSERT_TRUE(wizard.WaitForPage(txAudioTitle));
+  wizard.Press(txInstall);
+  ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true));
+  HWND quickLaunchBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txCreateQuickLaunchShortcut));
+  HWND desktopBox = WindowDriver::FindChild(wizard.window, L"Button", wizard.texts.Text(txCreateDesktopShortcut));
+  ASSERT_NE(quickLaunchBox, nullptr);
+  ASSERT_NE(desktopBox, nullptr);
+  EXPECT_EQ(SendMessageW(quickLaunchBox, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "/NOQUICKLAUNCH";
+  EXPECT_EQ(SendMessageW(desktopBox, BM_GETCHECK, 0, 0), BST_CHECKED);
+  wizard.Press(txFinish);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 0);
+  EXPECT_TRUE(FileExists(folder + L"\\PalvoRecorder.exe"));
+  EXPECT_EQ(SettingText(L"apppath"), folder);
+}
+
+// /SILENT shows the progress page and nothing else, and ends by itself.
+TEST_F(Silent, SilentShowsOnlyTheProgress) {
+  WindowDriver setup;
+  ASSERT_TRUE(setup.Launch(options.setup, {}, L"/SILENT"));
+  bool sawProgress = false, sawOtherPage = false, sawMessageBox = false;
+  while (setup.Running()) {
+    if (setup.FindMessageBox()) sawMessageBox = true;
+    HWND window = setup.WaitForMainWindow(10ms);
+    if (window) {
+      Wizard view(L"en");
+      view.window = window;
+      if (view.ShowsFormatted(txProgressTitle)) sawProgress = true;
+      if (view.ShowsFormatted(txWelcomeTitle) || view.ShowsText(txFolderTitle) || view.ShowsText(txAudioTitle))
+        sawOtherPage = true;
+    }
+  }
+  EXPECT_EQ(setup.WaitForExit(30s), 0);
+  EXPECT_TRUE(sawProgress) << "the progress page showed";
+  EXPECT_FALSE(sawOtherPage);
+  EXPECT_FALSE(sawMessageBox);
+  ExpectInstalledFiles();
+}
+
+// A command line that is not valid changes nothing, not even the first run's settings.
+TEST_F(Silent, BadCommandLineTouchesNothing) {
+  // In a silent run: no window, a log line, 87.
+  EXPECT_EQ(RunSetup(L"/S /X /LOG=C:\\bad.log"), 87);
+  EXPECT_NE(ReadLog(L"C:\\bad.log").find("The command line is not valid: /X"), std::string::npos);
+  EXPECT_EQ(RunSetup(L"/S /DIR=relative\\folder"), 87);
+  EXPECT_EQ(RunSetup(L"/S /D="), 87);
+  // In the wizard: a message box that names the argument, then 87.
+  WindowDriver setup;
+  ASSERT_TRUE(setup.Launch(options.setup, {}, L"/NODESKTOP /QUIET /LOG=C:\\wizard-bad.log"));
+  HWND box = setup.WaitForMessageBox(30s);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"/QUIET"), std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);  // the box has no owner and need not be active
+  EXPECT_TRUE(WindowDriver::WaitUntil([&] { return !IsWindow(box); }, 10s)) << "the box closes";
+  EXPECT_EQ(setup.WaitForExit(30s), 87);
+  EXPECT_NE(ReadLog(L"C:\\wizard-bad.log").find("Exit code: 87"), std::string::npos);
+  // /? lists the switches and installs nothing.
+  WindowDriver help;
+  ASSERT_TRUE(help.Launch(options.setup, {}, L"/?"));
+  HWND list = help.WaitForMessageBox(30s);
+  ASSERT_NE(list, nullptr);
+  for (const wchar_t* name : {L"/S", L"/VERYSILENT", L"/SILENT", L"/DIR=", L"/D=", L"/NODESKTOP", L"/NOQUICKLAUNCH", L"/LOG"})
+    EXPECT_NE(WindowDriver::MessageBoxText(list).find(name), std::wstring::npos) << Narrow(name);
+  PostMessageW(list, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(help.WaitForExit(30s), 0);
+
+  EXPECT_FALSE(SettingsKeyExists()) << "no settings were written";
+  EXPECT_FALSE(Exists(ProgramFolder()));
+  EXPECT_FALSE(Exists(ShellFolder(L"Programs") + L"\\" + Product));
+}
+
+// A second setup while one runs: the first comes to the front, the second ends with 1618.
+TEST_F(Silent, SecondSetupEndsWith1618) {
+  Wizard first(L"en");
+  ASSERT_TRUE(first.Start());
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\second.log"), 1618);
+  EXPECT_NE(ReadLog(L"C:\\second.log").find("Another setup is running"), std::string::npos);
+  WindowDriver second;
+  ASSERT_TRUE(second.Launch(options.setup));
+  EXPECT_EQ(second.WaitForExit(30s), 1618) << "the wizard too";
+  EXPECT_FALSE(Exists(ProgramFolder())) << "the second installed nothing";
+  first.Press(txExit);
+  EXPECT_EQ(first.driver.WaitForExit(30s), 1602);
+  EXPECT_EQ(RunSetup(L"/S"), 0) << "once the first has ended, a setup runs";
+}
+
+// A silent run does not wait for the recorder: 7, a log line, nothing installed.
+TEST_F(Silent, RecorderRunningEndsASilentRun) {
+  WindowDriver recorder;
+  ASSERT_TRUE(recorder.Launch(options.payload + L"\\PalvoRecorder.exe"));
+  ASSERT_TRUE(WindowDriver::WaitUntil(RecorderRuns, 20s));
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\recorder.log"), 7);
+  EXPECT_NE(ReadLog(L"C:\\recorder.log").find("The recorder is running"), std::string::npos);
+  EXPECT_FALSE(FileExists(ProgramFolder() + L"\\accpal.dll")) << "nothing was installed";
+  recorder.Terminate();
+}
+
+// A file that cannot be written makes the installation fail: 1603, and no shortcut.
+TEST_F(Silent, FailedSilentInstallEndsWith1603) {
+  CreateDirectoryW(ProgramFolder().c_str(), nullptr);
+  const std::wstring library = ProgramFolder() + L"\\accpal.dll";
+  HANDLE held = CreateFileW(library.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\failed.log"), 1603);
+  CloseHandle(held);
+  const std::string log = ReadLog(L"C:\\failed.log");
+  EXPECT_NE(log.find("File not written: C:\\Program Files\\Quorvel Palvo Recorder\\accpal.dll"), std::string::npos);
+  EXPECT_NE(log.find("Installation failed"), std::string::npos);
+  EXPECT_FALSE(ReadLink(DesktopLink()).exists) << "no shortcut to an installation that failed";
+  EXPECT_EQ(SettingText(L"apppath"), L"<missing>");
+}
+
+// Installed, the recorder is in Windows' list of programs, once however often it is installed;
+// its uninstaller takes it out again.
+TEST_F(Silent, ProgramsAndFeaturesListsTheRecorder) {
+  EXPECT_EQ(InstalledProgramsList().find("Quorvel Palvo Recorder"), std::string::npos) << "not listed before";
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  ASSERT_EQ(RunSetup(L"/S /NODESKTOP"), 0) << "installed again over itself";
+  const std::wstring folder = ProgramFolder();
+  EXPECT_EQ(EntryText(L"DisplayName"), Product);
+  EXPECT_EQ(EntryText(L"DisplayVersion"), L"4.5.0.0");
+  EXPECT_EQ(EntryText(L"Publisher"), L"Quorvel");
+  EXPECT_EQ(EntryText(L"InstallLocation"), folder);
+  EXPECT_EQ(EntryText(L"DisplayIcon"), folder + L"\\PalvoRecorder.exe,0");
+  EXPECT_EQ(EntryText(L"UninstallString"), L"\"" + folder + L"\\uninstall.exe\"");
+  EXPECT_EQ(EntryText(L"QuietUninstallString"), L"\"" + folder + L"\\uninstall.exe\" /quiet");
+  EXPECT_EQ(EntryText(L"URLInfoAbout"), L"http://www.quorvel.com/palvo-recorder/");
+  DWORD bytes = 0;
+  for (const wchar_t* file : PayloadFiles) bytes += static_cast<DWORD>(ReadFile(folder + L"\\" + file).size());
+  EXPECT_EQ(EntryNumber(L"EstimatedSize"), (bytes + 1023) / 1024) << "KiB of the installed files";
+  EXPECT_EQ(EntryNumber(L"NoModify"), 1u);
+  EXPECT_EQ(EntryNumber(L"NoRepair"), 1u);
+  const std::string listed = InstalledProgramsList();
+  const std::size_t first = listed.find("Quorvel Palvo Recorder");
+  EXPECT_NE(first, std::string::npos) << listed;
+  EXPECT_EQ(listed.find("Quorvel Palvo Recorder", first + 1), std::string::npos) << "listed once: " << listed;
+
+  WindowDriver uninstaller;
+  ASSERT_TRUE(uninstaller.Launch(folder + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(uninstaller.WaitForExit(60s), 0);
+  EXPECT_EQ(EntryText(L"DisplayName"), L"<missing>");
+  EXPECT_EQ(InstalledProgramsList().find("Quorvel Palvo Recorder"), std::string::npos) << "not listed after";
+}
+
+}  // namespace
