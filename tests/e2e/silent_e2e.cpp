@@ -163,7 +163,8 @@ TEST_F(Silent, SilentInstallLeavesWhatTheWizardLeaves) {
 TEST_F(Silent, FolderAndShortcutSwitches) {
   const std::wstring folder = L"C:\\Palvo Apps\\My Recorder";
   CreateDirectoryW(L"C:\\Palvo Apps", nullptr);
-  ASSERT_EQ(RunSetup(L"/VERYSILENT /NODESKTOP /D=" + folder), 0);
+  // A log that cannot be written does not stop the installation.
+  ASSERT_EQ(RunSetup(L"/VERYSILENT /LOG=C:\\no\\such\\folder\\setup.log /NODESKTOP /D=" + folder), 0);
   for (const wchar_t* file : PayloadFiles) EXPECT_TRUE(FileExists(folder + L"\\" + file)) << Narrow(file);
   EXPECT_EQ(SettingText(L"apppath"), folder);
   const LinkInfo recorder = ReadLink(ShellFolder(L"Programs") + L"\\" + Product + L"\\Quorvel Palvo Recorder.lnk");
