@@ -1,8 +1,10 @@
 #pragma once
-// The settings record against a key fixture: what construction leaves in the key, the
-// load pass's corrections, the language resolution and the setters. Run against the
-// memory key natively and against the Windows registry under Wine.
+// The settings record against a key fixture: what construction leaves in the key, every
+// setting's name and load default, the load pass's corrections, the language resolution
+// and the setters. Run against the memory key natively and against the Windows registry
+// under Wine.
 
+#include "AnsiText.h"
 #include "GlobalConfig.h"
 #include "KeyFixture.h"
 #include "PasswordScramble.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <type_traits>
+#include <variant>
 
 const std::wstring TestRecordFolder = L"C:\\Users\\me\\Documents\\quorvel_record";
 
@@ -279,6 +283,158 @@ TYPED_TEST_P(ConfigCases, ProxyTextsOutsideTheAnsiCodePageAreNotWrittenBack) {
   EXPECT_EQ(config->Settings().ftpproxyserver, "proxy.example");
 }
 
+// Every setting as the recorder stores it, written out here apart from the program's
+// table: the value name, what the record holds when the value is missing from an existing
+// key, and a value stored with the setting's registry type with what the record then
+// holds. A misspelt name would read the default forever; a wrong type or field would not
+// read the stored value.
+struct TStoredSetting {
+  const wchar_t* name;
+  TSettingField field;
+  TSettingValue whenMissing;
+  TStoredValue stored;
+  TSettingValue whenStored;
+  const wchar_t* alongWith = nullptr;  // stored as 1 beside it, where a correction needs it
+};
+
+inline std::vector<TStoredSetting> StoredSettings() {
+  using R = TSettingsRecord;
+  const auto W = [](const wchar_t* text) { return TSettingValue(std::wstring(text)); };
+  const auto A = [](const char* text) { return TSettingValue(std::string(text)); };
+  const auto I = [](std::int32_t value) { return TSettingValue(value); };
+  const auto Scrambled = [](const wchar_t* password) {
+    return Text(TUtils::ScramblePassword(password, SettingsPasswordKey));
+  };
+  // Never-loaded settings keep an empty record field whatever is stored.
+  return {
+      {L"autorun", &R::autorun, true, Dword(0), false},
+      {L"checkversion", &R::checkversion, true, Dword(0), false},
+      {L"autominitray", &R::autominitray, false, Dword(1), true},
+      {L"showtraytip", &R::showtraytip, true, Dword(0), false},
+      {L"recordmode", &R::recordmode, I(0), Dword(2), I(2)},
+      {L"recordpath", &R::recordpath, W(L""), Text(L"D:\\Rec"), W(L"D:\\Rec")},
+      {L"recordpath1", &R::recordpath1, W(L""), Text(L"D:\\Rec1"), W(L"D:\\Rec1")},
+      {L"recordpath2", &R::recordpath2, W(L""), Text(L"D:\\Rec2"), W(L"D:\\Rec2")},
+      {L"convertaudioformat", &R::convertaudioformat, false, Dword(1), true},
+      // Without conversion the load pass clears Remove-WAV.
+      {L"removewav", &R::removewav, false, Dword(1), true, L"convertaudioformat"},
+      {L"separate_channel", &R::separate_channel, false, Dword(1), true},
+      {L"mp3samplerate", &R::mp3samplerate, I(0), Dword(1), I(1)},
+      {L"mp3bitrate", &R::mp3bitrate, I(6), Dword(9), I(9)},
+      {L"oggsamplerate", &R::oggsamplerate, I(0), Dword(2), I(2)},
+      {L"oggcompress", &R::oggcompress, I(6), Dword(3), I(3)},
+      {L"wmasamplerate", &R::wmasamplerate, I(0), Dword(3), I(3)},
+      {L"wmacompress", &R::wmacompress, I(7), Dword(2), I(2)},
+      {L"flacsamplerate", &R::flacsamplerate, I(0), Dword(4), I(4)},
+      {L"flacCompress", &R::flacCompress, I(2), Dword(5), I(5)},
+      {L"offcodes", &R::offcodes, I(0), Dword(3), I(3)},
+      {L"wmaoffcodes", &R::wmaoffcodes, I(0), Dword(0xfffffffb), I(-5)},
+      {L"offinputdevice", &R::offinputdevice, I(0), Dword(2), I(2)},
+      {L"offoutputdevice", &R::offoutputdevice, I(0), Dword(3), I(3)},
+      {L"offmono_stereo", &R::offmono_stereo, I(1), Dword(2), I(2)},
+      {L"offsamples", &R::offsamples, I(2), Dword(4), I(4)},
+      {L"offbits", &R::offbits, I(2), Dword(1), I(1)},
+      {L"offquality", &R::offquality, I(9), Dword(5), I(5)},
+      {L"offrecordpath", &R::offrecordpath, W(L""), Text(L"D:\\Off"), W(L"")},
+      {L"filenameformat", &R::filenameformat, W(L"N D O"), Text(L"D N"), W(L"D N")},
+      {L"fileprefix", &R::fileprefix, A(""), Text(L"call_"), A("call_")},
+      {L"r_voiceme", &R::r_voiceme, true, Dword(0), false},
+      {L"r_voicecaller", &R::r_voicecaller, true, Dword(0), false},
+      {L"scrollmsg", &R::scrollmsg, true, Dword(0), false},
+      {L"version", &R::version, W(L""), Text(L"4.5.0.0"), W(L"")},
+      {L"hotkey", &R::hotkey, A("I"), Text(L"K"), A("K")},
+      {L"hidemode", &R::hidemode, false, Dword(1), true},
+      {L"enableautoanswer", &R::enableautoanswer, false, Dword(1), true},
+      {L"onlineanswertime", &R::onlineanswertime, I(10), Dword(25), I(25)},
+      {L"unonlineanswertime", &R::unonlineanswertime, I(10), Dword(20), I(20)},
+      {L"autoanswerrecordlimit", &R::autoanswerrecordlimit, I(30), Dword(60), I(60)},
+      {L"autoanswermutemic", &R::autoanswermutemic, true, Dword(0), false},
+      // Missing: the locale's language ("en", index 1).
+      {L"language", &R::language, I(1), Dword(2), I(2)},
+      {L"autorunpalvo", &R::autorunpalvo, false, Dword(1), true},
+      {L"ftpserver", &R::ftpserver, A(""), Text(L"ftp.example"), A("ftp.example")},
+      {L"ftpusername", &R::ftpusername, A("anonymous"), Text(L"bob"), A("bob")},
+      {L"ftppassword", &R::ftppassword, A(""), Scrambled(L"ftp"), A("ftp")},
+      {L"ftpport", &R::ftpport, I(21), Dword(2121), I(2121)},
+      {L"ftpupload", &R::ftpupload, false, Dword(1), true},
+      {L"ftpcreatedir", &R::ftpcreatedir, true, Dword(0), false},
+      {L"ftpdeleterecord", &R::ftpdeleterecord, false, Dword(1), true},
+      {L"ftppassive", &R::ftppassive, true, Dword(0), false},
+      {L"enftpproxy", &R::enftpproxy, false, Dword(1), true},
+      {L"ftpproxysocketindex", &R::ftpproxysocketindex, I(3), Dword(1), I(1)},
+      {L"ftpproxyserver", &R::ftpproxyserver, A(""), Text(L"proxy.example"), A("proxy.example")},
+      {L"ftpproxyport", &R::ftpproxyport, I(0), Dword(8080), I(8080)},
+      {L"ftpproxyusername", &R::ftpproxyusername, A(""), Text(L"alice"), A("alice")},
+      {L"ftpproxypassword", &R::ftpproxypassword, A(""), Scrambled(L"secret"), A("secret")},
+      {L"compressformat", &R::compressformat, I(1), Dword(3), I(3)},
+      {L"win_x", &R::win_x, I(-1), Dword(100), I(100)},
+      {L"win_y", &R::win_y, I(-1), Dword(200), I(200)},
+      {L"win_width", &R::win_width, I(-1), Dword(640), I(640)},
+      {L"win_height", &R::win_height, I(-1), Dword(480), I(480)},
+      {L"stayontop", &R::stayontop, false, Dword(1), true},
+  };
+}
+
+// A record field as a setting value (bytes as std::int32_t).
+inline TSettingValue RecordValue(const TSettingsRecord& record, const TSettingField& field) {
+  return std::visit(
+      [&](auto member) -> TSettingValue {
+        if constexpr (std::is_same_v<std::decay_t<decltype(record.*member)>, std::uint8_t>) {
+          return std::int32_t(record.*member);
+        } else {
+          return record.*member;
+        }
+      },
+      field);
+}
+
+inline std::string Describe(const TSettingValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) return "(none)";
+        else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
+        else if constexpr (std::is_same_v<T, std::int32_t>) return std::to_string(v);
+        else if constexpr (std::is_same_v<T, std::wstring>) return "L\"" + std::string(v.begin(), v.end()) + "\"";
+        else return "\"" + v + "\"";
+      },
+      value);
+}
+
+TYPED_TEST_P(ConfigCases, EverySettingIsReadUnderItsNameWithItsDefaultWhenMissing) {
+  const std::vector<TStoredSetting> settings = StoredSettings();
+  ASSERT_EQ(settings.size(), SettingTable().size());
+  for (const TSettingDef& setting : SettingTable()) {
+    bool listed = false;
+    for (const TStoredSetting& row : settings) listed = listed || row.name == std::wstring(setting.name);
+    EXPECT_TRUE(listed) << "a setting the rows below do not list: " << WideToAnsi(setting.name);
+  }
+
+  {
+    // An existing key without any setting (only the program folder, which is never loaded).
+    TypeParam key;
+    key.Plant(L"apppath", rvtString, TextData(L"C:\\P"));
+    const TGlobalConfig config(key.MakeKey(), this->program.Environment());
+    for (const TStoredSetting& row : settings) {
+      const TSettingValue actual = RecordValue(config.Settings(), row.field);
+      EXPECT_TRUE(actual == row.whenMissing)
+          << WideToAnsi(row.name) << " missing: " << Describe(actual) << ", expected "
+          << Describe(row.whenMissing);
+    }
+  }
+
+  for (const TStoredSetting& row : settings) {
+    TypeParam key;
+    key.Plant(row.name, row.stored.type, row.stored.data);
+    if (row.alongWith) key.Plant(row.alongWith, rvtDword, DwordData(1));
+    const TGlobalConfig config(key.MakeKey(), this->program.Environment());
+    const TSettingValue actual = RecordValue(config.Settings(), row.field);
+    EXPECT_TRUE(actual == row.whenStored)
+        << WideToAnsi(row.name) << " stored: " << Describe(actual) << ", expected "
+        << Describe(row.whenStored);
+  }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ConfigCases, ANewKeyGetsExactlyTheFirstRunValues,
                             ANewKeyGivesFirstRunValuesAndLoadDefaults, ASettledKeyIsLeftAsItWas,
                             AnExistingKeyGetsOnlyTheLoadCorrections,
@@ -286,4 +442,5 @@ REGISTER_TYPED_TEST_SUITE_P(ConfigCases, ANewKeyGetsExactlyTheFirstRunValues,
                             AProxyPasswordThatDoesNotUnscrambleBecomesEmpty,
                             SettersWriteOnlyChangedValues,
                             AKeyThatCannotBeOpenedGivesARecordOfDefaults,
-                            ProxyTextsOutsideTheAnsiCodePageAreNotWrittenBack);
+                            ProxyTextsOutsideTheAnsiCodePageAreNotWrittenBack,
+                            EverySettingIsReadUnderItsNameWithItsDefaultWhenMissing);
