@@ -1,8 +1,11 @@
-// Default folders, folder creation and the write probe on Windows (under Wine).
+// Default folders, folder creation, the write probe and the folder dialog on Windows
+// (under Wine).
+#include "BrowseFolder.h"
 #include "FileNames.h"
 #include "TUtils.h"
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -142,4 +145,86 @@ TEST(IsFolderWritable, IsFalseForAFolderThatCannotBeWritten) {
   ASSERT_TRUE(IsFolder(folder)) << folder;
   EXPECT_FALSE(TUtils::IsFolderWritable(folder));
   EXPECT_TRUE(Entries(folder).empty());
+}
+
+namespace {
+
+// Watches the thread that shows the shell's folder dialog: finds the dialog, notes what
+// it holds, and cancels it.
+struct TDialogWatch {
+  DWORD thread = 0;
+  std::wstring title;
+  bool dialogFound = false;
+  bool titleShown = false;
+  int visibleEdits = 0;
+};
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = L"";
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM result) {
+  if (!IsWindowVisible(window) || ClassOf(window) != L"#32770") return TRUE;
+  *reinterpret_cast<HWND*>(result) = window;
+  return FALSE;
+}
+
+HWND FindDialogOfThread(DWORD thread) {
+  HWND found = nullptr;
+  EnumThreadWindows(thread, TakeVisibleDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+DWORD WINAPI WatchDialog(void* parameter) {
+  auto& watch = *static_cast<TDialogWatch*>(parameter);
+  HWND dialog = nullptr;
+  for (int i = 0; i < 400 && !dialog; ++i) {
+    dialog = FindDialogOfThread(watch.thread);
+    if (!dialog) Sleep(50);
+  }
+  if (!dialog) return 0;
+  watch.dialogFound = true;
+  // The controls exist once the dialog shows; the wait only covers a slow start.
+  for (int i = 0; i < 100 && (!watch.visibleEdits || !watch.titleShown); ++i) {
+    watch.visibleEdits = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (ClassOf(child) == L"Edit" && IsWindowVisible(child)) ++watch.visibleEdits;
+      if (ClassOf(child) == L"Static" && TextOf(child) == watch.title) watch.titleShown = true;
+    }
+    if (!watch.visibleEdits || !watch.titleShown) Sleep(50);
+  }
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  return 0;
+}
+
+}  // namespace
+
+// The real dialog of the browse buttons offers an edit box for the folder beside its tree.
+TEST(BrowseFolder, TheShellDialogHasAnEditBoxAndIsCancelled) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  TDialogWatch watch;
+  watch.thread = GetCurrentThreadId();
+  watch.title = L"Select Path ";
+  HANDLE watcher = CreateThread(nullptr, 0, WatchDialog, &watch, 0, nullptr);
+  ASSERT_NE(watcher, nullptr);
+  std::string displayName = "untouched", path = "untouched";
+  const bool chosen = ShellBrowseForFolder(nullptr, "Select Path ", displayName, path);
+  WaitForSingleObject(watcher, INFINITE);
+  CloseHandle(watcher);
+  CoUninitialize();
+
+  ASSERT_TRUE(watch.dialogFound);
+  EXPECT_TRUE(watch.titleShown) << "the caller's title";
+  EXPECT_EQ(watch.visibleEdits, 1);
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(displayName, "untouched");
+  EXPECT_EQ(path, "untouched");
 }
