@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,19 +47,20 @@ public:
   bool Resume() override { return false; }
 };
 
-typedef std::vector<std::pair<UINT, WPARAM>> TMessageList;
+// Message, wParam and lParam as the window received them.
+typedef std::vector<std::tuple<UINT, WPARAM, LPARAM>> TMessageList;
 
 TMessageList Received(const TMessageRecorder& recorder) {
   TMessageList list;
-  for (const TRecordedMessage& m : recorder.Messages()) list.push_back({m.message, m.wParam});
+  for (const TRecordedMessage& m : recorder.Messages()) list.push_back({m.message, m.wParam, m.lParam});
   return list;
 }
 
-// STARTED twice, then the steps from 1 to lastStep, then the final message.
+// STARTED twice, then the steps from 1 to lastStep, then the final message; every lParam 0.
 TMessageList Expected(int lastStep, UINT ending) {
-  TMessageList list = {{WM_SETUP_STARTED, 0}, {WM_SETUP_STARTED, 0}};
-  for (int step = 1; step <= lastStep; ++step) list.push_back({WM_SETUP_STEP, step});
-  list.push_back({ending, ending == WM_SETUP_FAILED ? 1 : 0});
+  TMessageList list = {{WM_SETUP_STARTED, 0, 0}, {WM_SETUP_STARTED, 0, 0}};
+  for (int step = 1; step <= lastStep; ++step) list.push_back({WM_SETUP_STEP, step, 0});
+  list.push_back({ending, ending == WM_SETUP_FAILED ? 1 : 0, 0});
   return list;
 }
 
@@ -204,7 +206,7 @@ TEST(SetupThread, RunThatRaisesWhileWritingFilesEndsWithFailure) {
 TEST(SetupThread, WorkerThatCannotStartEndsWithFailure) {
   std::string folder = FreshFolder("worker_unstartable");
   std::unique_ptr<TMessageRecorder> recorder(RunSetup<TUnstartableWorker>(folder));
-  const TMessageList expected = {{WM_SETUP_STARTED, 0}, {WM_SETUP_FAILED, 1}};
+  const TMessageList expected = {{WM_SETUP_STARTED, 0, 0}, {WM_SETUP_FAILED, 1, 0}};
   EXPECT_EQ(Received(*recorder), expected);
   EXPECT_FALSE(PathExists(folder + "\\PalvoRecorder.exe"));
 }
