@@ -30,7 +30,7 @@ struct TValidationCase {
   std::vector<const char*> existAfterwards;
   std::vector<const char*> missingAfterwards;
   std::vector<const char*> existBefore = {};
-  bool blockRecordProbe = false;
+  const char* unwritable = nullptr;  // made before, with a write probe that fails in it
 };
 
 std::string Expand(const std::string& path, const std::string& scratch) {
@@ -51,15 +51,19 @@ TEST_F(WizardTest, FolderValidation) {
       {"letter case differs", "~\\prog", "~\\Rec", "~\\rec", 0, {"~\\rec"}, {}, {"~\\rec"}},
       {"trailing backslash differs", "~\\prog", "~\\rec", "~\\rec\\", 0, {"~\\rec"}, {}, {"~\\rec"}},
       {"missing folders are created", "~\\prog", "~\\rec", "~\\off", 0, {"~\\prog", "~\\rec", "~\\off"}, {}},
-      {"record folder not writable", "~\\prog", "~\\locked", "~\\off", txInvalidPath, {"~\\prog", "~\\off"}, {}, {}, true},
+      {"record folder not writable", "~\\prog", "~\\locked", "~\\off", txInvalidPath, {"~\\prog", "~\\off"}, {}, {}, "~\\locked"},
+      {"offline record folder not writable", "~\\prog", "~\\rec", "~\\locked", txInvalidPath, {"~\\prog", "~\\rec"}, {}, {}, "~\\locked"},
+      // Each folder is made one level deep, so each can lie in the one made before it:
+      // program folder first, then the record folder, then the offline record folder.
+      {"made in order", "~\\a", "~\\a\\b", "~\\a\\b\\c", 0, {"~\\a\\b\\c"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     scratch = ScratchFolder();
     for (const char* path : c.existBefore) CreateDirectoryA(Expand(path, scratch).c_str(), nullptr);
-    if (c.blockRecordProbe) {
-      CreateDirectoryA((scratch + "\\locked").c_str(), nullptr);
-      BlockWriteProbe(scratch + "\\locked");
+    if (c.unwritable) {
+      CreateDirectoryA(Expand(c.unwritable, scratch).c_str(), nullptr);
+      BlockWriteProbe(Expand(c.unwritable, scratch));
     }
     GoToFolders(Expand(c.program, scratch), Expand(c.record, scratch), Expand(c.offline, scratch));
     if (c.textId) env.Answer(IDOK);
