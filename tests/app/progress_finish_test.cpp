@@ -96,6 +96,13 @@ TEST_F(ProgressTest, SuccessWritesChangedValuesAndTheFinishPage) {
   SettingsKey::WriteInt(L"compressformat", 0); // no item: 0 is stored
   SettingsKey::WriteInt(L"convertaudioformat", 1);
   SettingsKey::WriteInt(L"removewav", 0);
+  // Sample rates stored by the recorder: the wizard has only 16000 Hz, item 0.
+  const struct {
+    const wchar_t* name;
+    DWORD stored;
+  } sampleRates[] = {{L"mp3samplerate", 1}, {L"oggsamplerate", 2}, {L"wmasamplerate", 3},
+                     {L"flacsamplerate", 255}};
+  for (const auto& rate : sampleRates) SettingsKey::WriteInt(rate.name, rate.stored);
   GoToAudioPage();
   form->cbOptions2Convert.Click();  // off: Remove-WAV shows checked
   Install();
@@ -108,6 +115,7 @@ TEST_F(ProgressTest, SuccessWritesChangedValuesAndTheFinishPage) {
   EXPECT_EQ(SettingsKey::ReadInt(L"compressformat"), 0u);
   EXPECT_EQ(SettingsKey::ReadInt(L"convertaudioformat"), 0u);
   EXPECT_EQ(SettingsKey::ReadInt(L"removewav"), 1u);
+  for (const auto& rate : sampleRates) EXPECT_EQ(SettingsKey::ReadInt(rate.name), 0u) << WideToAnsi(rate.name);
 }
 
 TEST_F(ProgressTest, FailureShowsTheErrorAndStoresNothing) {
