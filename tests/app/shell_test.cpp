@@ -118,6 +118,34 @@ TEST_F(WizardTest, OnlySimplifiedChineseChangesTheLanguage) {
   SetEnvironmentVariableA("U3_ENV_LANGUAGE", nullptr);
 }
 
+// The stored language is the recorder's own choice: the wizard speaks the language of the
+// locale (Simplified Chinese or English) whatever the settings hold.
+TEST_F(WizardTest, AStoredLanguageDoesNotChooseTheWizardsLanguage) {
+  LanguageManager->SelectLanguage("en");
+  const std::wstring english = LangText(txNext);
+  LanguageManager->SelectLanguage("cz");
+  const std::wstring chinese = LangText(txNext);
+  ASSERT_NE(english, chinese);
+  struct {
+    DWORD stored;            // index of the recorder's languages: 0 "cz", 1 "en"
+    const char* languageId;  // U3_ENV_LANGUAGE; nullptr: the system's locale, English
+    bool chinese;
+  } cases[] = {{0, nullptr, false}, {0, "1033", false}, {1, "2052", true}, {0, "2052", true}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.stored) + "/" + (c.languageId ? c.languageId : "locale");
+    SettingsKey::Remove();
+    SettingsKey::WriteInt(L"language", c.stored);
+    SetEnvironmentVariableA("U3_ENV_LANGUAGE", c.languageId);
+    // The language the stored value names, as if it had been current before.
+    LanguageManager->SelectLanguage(c.stored == 0 ? "cz" : "en");
+    Open();
+    EXPECT_EQ(form->btnNext.Text(), c.chinese ? chinese : english) << what;
+    EXPECT_EQ(LanguageManager->CurrentCode(), c.chinese ? "cz" : "en") << what;
+    TearDown();
+  }
+  SetEnvironmentVariableA("U3_ENV_LANGUAGE", nullptr);
+}
+
 TEST_F(WizardTest, ButtonsFollowTheVisiblePage) {
   struct {
     bool previous;
