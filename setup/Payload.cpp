@@ -1,15 +1,10 @@
 #include "Payload.h"
 
+#include "FileNames.h"
 #include "SetupError.h"
 #include "TUtils.h"
 
 namespace {
-
-// The folder part of a path, with its final separator ("C:\" stays the drive's root).
-std::string FolderOf(const std::string& path) {
-  std::string::size_type separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
-}
 
 // Writes the bytes to an existing file, replacing what it holds.
 bool WriteNewFile(const std::string& path, const char* data, DWORD size) {
@@ -51,7 +46,7 @@ void TUtils::SaveResourceToFile(const std::string& resourceName, const std::stri
   // A unique "*.tmp" name in the target's folder: no payload file is called so, and the
   // final rename stays on one volume. Fails when the folder is missing.
   char newFile[MAX_PATH] = {};
-  if (GetTempFileNameA(FolderOf(filePath).c_str(), "~rz", 0, newFile) == 0)
+  if (GetTempFileNameA(FolderOfFile(filePath).c_str(), "~rz", 0, newFile) == 0)
     throw ESetupError("Cannot create file: " + filePath);
   if (!WriteNewFile(newFile, data, size)) {
     DeleteFileA(newFile);

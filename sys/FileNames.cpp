@@ -3,15 +3,15 @@
 #include "TUtils.h"
 #include "md5.h"
 
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '\\') return folder + name;
+std::string JoinPath(const std::string& folder, const std::string& name, const TAnsiCodePage& codePage) {
+  if (EndsWithCharacter(folder, '\\', codePage)) return folder + name;
   return folder + "\\" + name;
 }
 
-void SplitExtension(const std::string& path, std::string& stem, std::string& extension) {
-  const std::size_t componentStart = path.find_last_of("\\/:");
-  const std::size_t dot = path.find_last_of('.');
+void SplitExtension(const std::string& path, std::string& stem, std::string& extension,
+                    const TAnsiCodePage& codePage) {
+  const std::size_t componentStart = FindLastCharacterOf(path, "\\/:", codePage);
+  const std::size_t dot = FindLastCharacterOf(path, ".", codePage);
   if (dot == std::string::npos || (componentStart != std::string::npos && dot < componentStart)) {
     stem = path;
     extension.clear();
@@ -19,6 +19,11 @@ void SplitExtension(const std::string& path, std::string& stem, std::string& ext
     stem = path.substr(0, dot);
     extension = path.substr(dot);
   }
+}
+
+std::string FolderOfFile(const std::string& path, const TAnsiCodePage& codePage) {
+  const std::size_t separator = FindLastCharacterOf(path, "\\/", codePage);
+  return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
 }
 
 std::string TUtils::UniqueFileName(const std::string& path) {

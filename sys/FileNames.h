@@ -4,12 +4,22 @@
 #include <cstdint>
 #include <string>
 
+#include "AnsiPath.h"
+
+// Paths are ANSI text, walked by characters of the code page (see AnsiPath.h).
+
 // Appends name to folder after a single "\", left out when folder already ends in one.
-std::string JoinPath(const std::string& folder, const std::string& name);
+std::string JoinPath(const std::string& folder, const std::string& name,
+                     const TAnsiCodePage& codePage = ActiveAnsiCodePage());
 
 // Splits the last path component at its last "." (the extension keeps the dot and is
 // empty when the component has none). "\", "/" and ":" end a path component.
-void SplitExtension(const std::string& path, std::string& stem, std::string& extension);
+void SplitExtension(const std::string& path, std::string& stem, std::string& extension,
+                    const TAnsiCodePage& codePage = ActiveAnsiCodePage());
+
+// The folder part of a file's path, with its final "\" or "/" ("C:\" stays the drive's
+// root); "." when the path has no separator.
+std::string FolderOfFile(const std::string& path, const TAnsiCodePage& codePage = ActiveAnsiCodePage());
 
 // Whether a file (not a folder) of that name exists.
 bool FileExists(const std::string& path);

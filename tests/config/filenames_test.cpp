@@ -25,6 +25,72 @@ std::int64_t UtcSeconds(std::tm tm) {
 #endif
 }
 
+// Code page 936 (Simplified Chinese): 0x81-0xFE begin a two-byte character. The second
+// byte of these two characters is 0x5C, the byte of "\\".
+bool IsLeadByteOf936(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool NoLeadByte(unsigned char) { return false; }
+const TAnsiCodePage CodePage936 = {IsLeadByteOf936};
+const TAnsiCodePage SingleByte = {NoLeadByte};
+const std::string Shallow = "\x9C\x5C";  // U+6DFA
+const std::string Cage = "\xBB\x5C";     // U+7C60
+
+TEST(AnsiPath, WalksByCharactersOfTheCodePage) {
+  const struct {
+    std::string text;
+    const TAnsiCodePage* codePage;
+    std::size_t lastSeparator;  // of "\\"
+    bool endsInSeparator;
+  } cases[] = {
+      {"C:\\" + Shallow, &CodePage936, 2, false},
+      {"C:\\" + Shallow + "\\", &CodePage936, 5, true},
+      {"C:\\" + Shallow + Cage, &CodePage936, 2, false},
+      {"a" + Cage + "b", &CodePage936, std::string::npos, false},
+      {"a\x81", &CodePage936, std::string::npos, false},  // a lead byte with nothing after it
+      {"a\x81\x81\\", &CodePage936, 3, true},            // a whole character, then "\\"
+      {"C:\\" + Shallow, &SingleByte, 4, true},              // 0x9C is a character of its own here
+      {"", &CodePage936, std::string::npos, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindLastCharacterOf(c.text, "\\", *c.codePage), c.lastSeparator) << c.text;
+    EXPECT_EQ(EndsWithCharacter(c.text, '\\', *c.codePage), c.endsInSeparator) << c.text;
+  }
+}
+
+TEST(JoinPath, AddsABackslashAfterATwoByteCharacterEndingIn5C) {
+  const struct {
+    std::string folder;
+    const TAnsiCodePage* codePage;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Program Files\\" + Shallow, &CodePage936, "C:\\Program Files\\" + Shallow + "\\PalvoRecorder.exe"},
+      {"D:\\" + Cage, &CodePage936, "D:\\" + Cage + "\\PalvoRecorder.exe"},
+      {"D:\\" + Cage + Shallow, &CodePage936, "D:\\" + Cage + Shallow + "\\PalvoRecorder.exe"},
+      {"C:\\Program Files\\" + Shallow + "\\", &CodePage936, "C:\\Program Files\\" + Shallow + "\\PalvoRecorder.exe"},
+      {"C:\\", &CodePage936, "C:\\PalvoRecorder.exe"},
+      {"C:\\a\x81", &CodePage936, "C:\\a\x81\\PalvoRecorder.exe"},
+      // In a single-byte code page the same bytes end in a real "\\".
+      {"C:\\" + Shallow, &SingleByte, "C:\\" + Shallow + "PalvoRecorder.exe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JoinPath(c.folder, "PalvoRecorder.exe", *c.codePage), c.expected) << c.folder;
+}
+
+TEST(FolderOfFile, IsTheFolderUpToTheLastSeparatorCharacter) {
+  const struct {
+    std::string path;
+    const TAnsiCodePage* codePage;
+    std::string expected;
+  } cases[] = {
+      {"C:\\" + Shallow + "\\accpal.dll", &CodePage936, "C:\\" + Shallow + "\\"},
+      {"C:\\" + Shallow + "accpal.dll", &CodePage936, "C:\\"},
+      {"C:\\x\\" + Cage + "/" + Shallow + "a.dll", &CodePage936, "C:\\x\\" + Cage + "/"},
+      {"C:\\accpal.dll", &CodePage936, "C:\\"},
+      {"accpal.dll", &CodePage936, "."},
+      {Cage + "a.dll", &CodePage936, "."},
+      {"C:\\" + Shallow + "accpal.dll", &SingleByte, "C:\\" + Shallow},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderOfFile(c.path, *c.codePage), c.expected) << c.path;
+}
+
 TEST(JoinPath, AddsOneBackslashUnlessTheFolderEndsInOne) {
   EXPECT_EQ(JoinPath("C:\\Docs", "quorvel_record"), "C:\\Docs\\quorvel_record");
   EXPECT_EQ(JoinPath("C:\\", "quorvel_record"), "C:\\quorvel_record");
@@ -54,6 +120,27 @@ TEST(SplitExtension, TakesTheLastDotOfTheLastComponent) {
   for (const auto& c : cases) {
     std::string stem, extension;
     SplitExtension(c.path, stem, extension);
+    EXPECT_EQ(stem, c.stem) << c.path;
+    EXPECT_EQ(extension, c.extension) << c.path;
+  }
+}
+
+TEST(SplitExtension, ASecondByte5CEndsNoComponent) {
+  const struct {
+    std::string path;
+    const TAnsiCodePage* codePage;
+    std::string stem;
+    std::string extension;
+  } cases[] = {
+      {"C:\\" + Shallow + "\\Test.txt", &CodePage936, "C:\\" + Shallow + "\\Test", ".txt"},
+      {"C:\\a\\report." + Shallow, &CodePage936, "C:\\a\\report", "." + Shallow},
+      {"C:\\a\\b.c" + Cage + "d", &CodePage936, "C:\\a\\b", ".c" + Cage + "d"},
+      {"C:\\" + Cage + ".d\\name", &CodePage936, "C:\\" + Cage + ".d\\name", ""},
+      {"C:\\a\\report." + Shallow, &SingleByte, "C:\\a\\report." + Shallow, ""},
+  };
+  for (const auto& c : cases) {
+    std::string stem, extension;
+    SplitExtension(c.path, stem, extension, *c.codePage);
     EXPECT_EQ(stem, c.stem) << c.path;
     EXPECT_EQ(extension, c.extension) << c.path;
   }

@@ -16,3 +16,27 @@ TEST(LinkWorkingFolder, UpToTheLastBackslashOrColon) {
   };
   for (const Case& c : cases) EXPECT_EQ(LinkWorkingFolder(c.target), c.expected) << c.target;
 }
+
+namespace {
+
+// Code page 936 (Simplified Chinese): 0x81-0xFE begin a two-byte character.
+bool IsLeadByteOf936(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+const TAnsiCodePage CodePage936 = {IsLeadByteOf936};
+const std::string Shallow = "\x9C\x5C";  // U+6DFA: its second byte is that of "\\"
+const std::string Cage = "\xBB\x5C";     // U+7C60
+
+}  // namespace
+
+TEST(LinkWorkingFolder, ASecondByte5CIsNoBackslash) {
+  struct Case {
+    std::string target;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Program Files\\" + Shallow + "\\PalvoRecorder.exe", "C:\\Program Files\\" + Shallow + "\\"},
+      {"C:\\Program Files\\" + Shallow + "PalvoRecorder.exe", "C:\\Program Files\\"},
+      {"D:\\" + Cage + "\\" + Shallow + "\\uninstall.exe", "D:\\" + Cage + "\\" + Shallow + "\\"},
+      {"D:" + Cage + "x.exe", "D:"},
+      {Cage + "x.exe", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LinkWorkingFolder(c.target, CodePage936), c.expected) << c.target;
+}
