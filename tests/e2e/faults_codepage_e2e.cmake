@@ -1,0 +1,6 @@
+# Cases of the code-page program, each in a Wine prefix of its own under the Chinese locale,
+# whose ANSI code page is 936.
+foreach(case Shallow Cage)
+  rz_add_e2e_scenario(e2e_CodePageFolder_${case} faults_codepage_e2e LOCALE zh_CN.UTF-8
+                      FILTER Cases/CodePageFolders.InstallIntoTheFolder/${case})
+endforeach()
