@@ -1,5 +1,6 @@
 // accpal.dll: the Palvo client's automation library, an in-process COM server that
-// registers its one class under HKEY_CLASSES_ROOT and removes exactly that again.
+// registers its one class under HKEY_CLASSES_ROOT and removes exactly that again, and only
+// while the registration names this copy of the library.
 #include <windows.h>
 #include <olectl.h>
 
@@ -7,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ExportGuard.h"
 #include "PalvoAccess.h"
+
+static_assert(accpal::OutOfMemory == E_OUTOFMEMORY && accpal::Unexpected == E_UNEXPECTED,
+              "the guard's codes are the HRESULTs");
 
 namespace {
 
@@ -35,18 +40,112 @@ std::wstring ModulePath() {
   }
 }
 
-// Everything registration writes, parents before their subkeys.
-std::vector<TRegistryEntry> RegistryEntries(const std::wstring& modulePath) {
-  const std::wstring classKey = L"CLSID\\" PALVO_ACCESS_CLSID_TEXT;
-  const std::wstring description = L"Palvo Access";
+const wchar_t ClassKey[] = L"CLSID\\" PALVO_ACCESS_CLSID_TEXT;
+const wchar_t ServerKey[] = L"CLSID\\" PALVO_ACCESS_CLSID_TEXT L"\\InprocServer32";
+const wchar_t ProgIdClassKey[] = PALVO_ACCESS_PROGID L"\\CLSID";
+const wchar_t Description[] = L"Palvo Access";
+
+// What registration writes under the class key, parents before their subkeys.
+std::vector<TRegistryEntry> ClassEntries(const std::wstring& modulePath) {
   return {
-      {classKey, L"", description},
-      {classKey + L"\\InprocServer32", L"", modulePath},
-      {classKey + L"\\InprocServer32", L"ThreadingModel", L"Both"},
-      {classKey + L"\\ProgID", L"", PALVO_ACCESS_PROGID},
-      {PALVO_ACCESS_PROGID, L"", description},
-      {PALVO_ACCESS_PROGID L"\\CLSID", L"", PALVO_ACCESS_CLSID_TEXT},
+      {ClassKey, L"", Description},
+      {ServerKey, L"", modulePath},
+      {ServerKey, L"ThreadingModel", L"Both"},
+      {std::wstring(ClassKey) + L"\\ProgID", L"", PALVO_ACCESS_PROGID},
   };
+}
+
+// What registration writes under the ProgID key, parents before their subkeys.
+std::vector<TRegistryEntry> ProgIdEntries() {
+  return {
+      {PALVO_ACCESS_PROGID, L"", Description},
+      {ProgIdClassKey, L"", PALVO_ACCESS_CLSID_TEXT},
+  };
+}
+
+enum TReadResult { rrFound, rrMissing, rrFailed };
+
+// The default value of a key under HKEY_CLASSES_ROOT as text, environment variables expanded
+// in a REG_EXPAND_SZ value. `missing` when the key or value is not there or is no text.
+TReadResult ReadDefaultText(const wchar_t* keyPath, std::wstring& text) {
+  HKEY key = nullptr;
+  LONG result = RegOpenKeyExW(HKEY_CLASSES_ROOT, keyPath, 0, KEY_QUERY_VALUE, &key);
+  if (result == ERROR_FILE_NOT_FOUND) return rrMissing;
+  if (result != ERROR_SUCCESS) return rrFailed;
+  DWORD type = 0, size = 0;
+  result = RegQueryValueExW(key, nullptr, nullptr, &type, nullptr, &size);
+  std::wstring data;
+  if (result == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    data.assign(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    result = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size);
+  }
+  RegCloseKey(key);
+  if (result == ERROR_FILE_NOT_FOUND || (result == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ))
+    return rrMissing;
+  if (result != ERROR_SUCCESS) return rrFailed;
+  data.resize(data.find(L'\0'));  // the stored text need not end in its terminator
+  if (type == REG_EXPAND_SZ) {
+    const DWORD length = ExpandEnvironmentStringsW(data.c_str(), nullptr, 0);
+    std::wstring expanded(length, L'\0');
+    if (length != 0 && ExpandEnvironmentStringsW(data.c_str(), &expanded[0], length) == length) {
+      expanded.resize(length - 1);
+      data = expanded;
+    }
+  }
+  text = data;
+  return rrFound;
+}
+
+// Case-insensitive ordinal comparison, as the file system compares names.
+// CompareStringOrdinal is there from Windows Vista on; before, both are upper-cased.
+bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  using TCompareStringOrdinal = int(WINAPI*)(LPCWCH, int, LPCWCH, int, BOOL);
+  static const auto compareOrdinal = reinterpret_cast<TCompareStringOrdinal>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CompareStringOrdinal")));
+  if (compareOrdinal)
+    return compareOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+  auto upper = [](const std::wstring& text) {
+    std::wstring result(text);
+    if (!result.empty())
+      LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), &result[0],
+                   static_cast<int>(result.size()));
+    return result;
+  };
+  return a.size() == b.size() && upper(a) == upper(b);
+}
+
+// The full, long form of a path (8.3 names expanded); a path that does not exist, or
+// cannot be expanded, keeps its text.
+std::wstring LongPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  }
+  if (length == 0 || length >= full.size()) return path;
+  full.resize(length);
+  length = GetLongPathNameW(full.c_str(), nullptr, 0);
+  if (length == 0) return full;
+  std::wstring longPath(length, L'\0');
+  length = GetLongPathNameW(full.c_str(), &longPath[0], static_cast<DWORD>(longPath.size()));
+  if (length == 0 || length >= longPath.size()) return full;
+  longPath.resize(length);
+  return longPath;
+}
+
+// Whether two paths name the same file the way Windows compares paths: in any letter case,
+// in long or short (8.3) form.
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  return SameTextIgnoringCase(a, b) || SameTextIgnoringCase(LongPath(a), LongPath(b));
+}
+
+// A server path as registered, without the quotes some registrations put around it.
+std::wstring Unquoted(const std::wstring& path) {
+  if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') return path.substr(1, path.size() - 2);
+  return path;
 }
 
 bool WriteEntry(const TRegistryEntry& entry) {
@@ -155,6 +254,51 @@ public:
 
 TClassFactory ClassFactory;
 
+HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!IsEqualCLSID(clsid, CLSID_PalvoAccess)) return CLASS_E_CLASSNOTAVAILABLE;
+  return ClassFactory.QueryInterface(iid, object);
+}
+
+HRESULT RegisterServer() {
+  const std::wstring path = ModulePath();
+  if (path.empty()) return SELFREG_E_CLASS;
+  std::vector<TRegistryEntry> entries = ClassEntries(path);
+  for (const TRegistryEntry& entry : ProgIdEntries()) entries.push_back(entry);
+  for (const TRegistryEntry& entry : entries)
+    if (!WriteEntry(entry)) return SELFREG_E_CLASS;
+  return S_OK;
+}
+
+// Removes the class only while its InprocServer32 names this file: another copy of the
+// library, installed elsewhere and registered after this one, keeps its registration. The
+// ProgID goes with the class only while it names this class.
+HRESULT UnregisterServer() {
+  const std::wstring path = ModulePath();
+  if (path.empty()) return SELFREG_E_CLASS;
+  std::wstring server;
+  switch (ReadDefaultText(ServerKey, server)) {
+    case rrFailed: return SELFREG_E_CLASS;
+    case rrMissing: return S_OK;  // nothing registered
+    case rrFound: break;
+  }
+  if (!SameFile(Unquoted(server), path)) return S_OK;  // another copy's registration: not ours to remove
+
+  std::vector<TRegistryEntry> entries = ClassEntries(path);
+  std::wstring progIdClass;
+  if (ReadDefaultText(ProgIdClassKey, progIdClass) == rrFound &&
+      SameTextIgnoringCase(progIdClass, PALVO_ACCESS_CLSID_TEXT))
+    for (const TRegistryEntry& entry : ProgIdEntries()) entries.push_back(entry);
+
+  bool removed = true;
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) removed = RemoveEntryValue(*entry) && removed;
+  // Subkeys come after their parents in the table, so walking it backwards empties a key
+  // before its parent is looked at.
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) removed = RemoveKeyIfEmpty(entry->key) && removed;
+  return removed ? S_OK : SELFREG_E_CLASS;
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -165,31 +309,20 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   return TRUE;
 }
 
+// Every export returns a code, never an exception (ExportGuard.h).
+
 extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (!IsEqualCLSID(clsid, CLSID_PalvoAccess)) return CLASS_E_CLASSNOTAVAILABLE;
-  return ClassFactory.QueryInterface(iid, object);
+  return accpal::CallGuarded([&] { return GetClassObject(clsid, iid, object); });
 }
 
 extern "C" HRESULT WINAPI DllCanUnloadNow() {
-  return ObjectCount == 0 && LockCount == 0 ? S_OK : S_FALSE;
+  return accpal::CallGuarded([] { return ObjectCount == 0 && LockCount == 0 ? S_OK : S_FALSE; });
 }
 
 extern "C" HRESULT WINAPI DllRegisterServer() {
-  const std::wstring path = ModulePath();
-  if (path.empty()) return SELFREG_E_CLASS;
-  for (const TRegistryEntry& entry : RegistryEntries(path))
-    if (!WriteEntry(entry)) return SELFREG_E_CLASS;
-  return S_OK;
+  return accpal::CallGuarded(RegisterServer);
 }
 
 extern "C" HRESULT WINAPI DllUnregisterServer() {
-  const std::vector<TRegistryEntry> entries = RegistryEntries(ModulePath());
-  bool removed = true;
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) removed = RemoveEntryValue(*entry) && removed;
-  // Subkeys come after their parents in the table, so walking it backwards empties a key
-  // before its parent is looked at.
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) removed = RemoveKeyIfEmpty(entry->key) && removed;
-  return removed ? S_OK : SELFREG_E_CLASS;
+  return accpal::CallGuarded(UnregisterServer);
 }
