@@ -9,6 +9,7 @@
 #include "ProductNames.h"
 #include "SetupError.h"
 #include "SetupLog.h"
+#include "ShellFolderValue.h"
 #include "TUtils.h"
 
 namespace {
@@ -34,22 +35,7 @@ const TLinkFolder LinkFolders[] = {
 
 // A string value of the current user's "Shell Folders" key; empty when missing.
 std::string ReadShellFolder(const char* valueName) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-  std::string value;
-  DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
-    std::string buffer(size, '\0');
-    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&buffer[0]), &size) ==
-        ERROR_SUCCESS) {
-      buffer.resize(size < buffer.size() ? size : buffer.size());
-      value = buffer.c_str();  // the stored text usually ends in its terminator
-    }
-  }
-  RegCloseKey(key);
-  return value;
+  return WideToAnsi(ReadShellFolderValue(AnsiToWide(valueName).c_str()));
 }
 
 // The folder of a link location; empty for an unknown location or a missing value.

@@ -22,6 +22,7 @@
 
 #include "PayloadCommon.h"
 #include "PayloadFileNames.h"
+#include "ShellFolderValue.h"
 #include "UninstallPlan.h"
 
 namespace {
@@ -71,13 +72,9 @@ std::wstring ReadText(HKEY key, const wchar_t* valueName) {
 TUninstallFolders ShellFolders(const std::wstring& programFolder) {
   TUninstallFolders folders;
   folders.program = programFolder;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, ShellFoldersKeyW, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    folders.programs = ReadText(key, L"Programs");
-    folders.desktop = ReadText(key, L"Desktop");
-    folders.appData = ReadText(key, L"AppData");
-    RegCloseKey(key);
-  }
+  folders.programs = ReadShellFolderValue(L"Programs");
+  folders.desktop = ReadShellFolderValue(L"Desktop");
+  folders.appData = ReadShellFolderValue(L"AppData");
   return folders;
 }
 
