@@ -147,14 +147,15 @@ TEST_F(Silent, SilentInstallLeavesWhatTheWizardLeaves) {
 
   // The log names each step.
   const std::string log = ReadLog(L"C:\\silent.log");
-  for (const char* step : {"Command line: ", "/S /LOG=C:\\silent.log", "Windows version: ", "Language: en",
-                           "Program folder: C:\\Program Files", "Record folder: ", "Offline record folder: ",
-                           "File written: C:\\Program Files\\Quorvel Palvo Recorder\\uninstall.exe (",
-                           "File written: C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe (",
-                           "Link made: ", "Uninstall Quorvel Palvo Recorder.lnk -> ",
-                           "COM registration of C:\\Program Files\\Quorvel Palvo Recorder\\accpal.dll: done",
-                           "Setting apppath = C:\\Program Files\\Quorvel Palvo Recorder", "Setting recordpath = ",
-                           "Installation done", "Exit code: 0"})
+  const std::string folder = Narrow(ProgramFolder());  // "Program Files (x86)" for the 32-bit setup on WoW64
+  for (const std::string& step :
+       {std::string("Command line: "), std::string("/S /LOG=C:\\silent.log"), std::string("Windows version: "),
+        std::string("Language: en"), "Program folder: " + folder, std::string("Record folder: "),
+        std::string("Offline record folder: "), "File written: " + folder + "\\uninstall.exe (",
+        "File written: " + folder + "\\PalvoRecorder.exe (", std::string("Link made: "),
+        std::string("Uninstall Quorvel Palvo Recorder.lnk -> "), "COM registration of " + folder + "\\accpal.dll: done",
+        "Setting apppath = " + folder, std::string("Setting recordpath = "), std::string("Installation done"),
+        std::string("Exit code: 0")})
     EXPECT_NE(log.find(step), std::string::npos) << step;
   EXPECT_EQ(log.find("password ="), std::string::npos) << "no password value in the log";
 }
@@ -291,7 +292,7 @@ TEST_F(Silent, FailedSilentInstallEndsWith1603) {
   EXPECT_EQ(RunSetup(L"/S /LOG=C:\\failed.log"), 1603);
   CloseHandle(held);
   const std::string log = ReadLog(L"C:\\failed.log");
-  EXPECT_NE(log.find("File not written: C:\\Program Files\\Quorvel Palvo Recorder\\accpal.dll"), std::string::npos);
+  EXPECT_NE(log.find("File not written: " + Narrow(ProgramFolder()) + "\\accpal.dll"), std::string::npos);
   EXPECT_NE(log.find("Installation failed"), std::string::npos);
   EXPECT_FALSE(ReadLink(DesktopLink()).exists) << "no shortcut to an installation that failed";
   EXPECT_EQ(SettingText(L"apppath"), L"<missing>");
