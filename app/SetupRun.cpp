@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "ExitCodes.h"
 #include "GlobalConfig.h"
+#include "LibrarySearch.h"
 #include "MainForm.h"
 #include "OwnTexts.h"
 #include "ProductNames.h"
@@ -17,18 +18,6 @@
 #include <memory>
 
 namespace {
-
-// A setup program is often started from a downloads folder, where a DLL named like a system
-// one may lie in wait. From here on, libraries loaded by name come from the system folder
-// only: not from the program's folder, the current folder or PATH.
-void RestrictLibrarySearchToSystemFolder() {
-  SetDllDirectoryW(L"");
-  // Windows 7 with its loader update and later; older systems keep the narrowed order above.
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-  if (setDefaultDllDirectories) setDefaultDllDirectories(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
-}
 
 std::wstring OwnTextNow(TOwnText id) { return OwnText(id, LanguageManager->CurrentCode()); }
 

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -61,59 +62,79 @@ std::wstring ArgumentsOf(const std::wstring& commandLine) {
   return commandLine.substr(position);
 }
 
+namespace {
+
+// One switch as written: its name (up to "=", in capitals) and its value.
+struct TSwitch {
+  std::wstring argument, name, value;
+  bool hasValue;
+};
+
+// The arguments split into switches; NSIS's /D= ends the list and takes the rest of the
+// line, blanks and all (`folderArgument`, empty when there is none).
+std::vector<TSwitch> SplitSwitches(const std::wstring& arguments, std::wstring& folderArgument) {
+  std::vector<TSwitch> switches;
+  for (std::size_t position = 0, start = 0;;) {
+    const std::wstring argument = NextArgument(arguments, position, start);
+    if (start >= arguments.size()) break;
+    if (StartsWithNoCase(arguments.substr(start), L"/D=")) {
+      folderArgument = TrimTrailingBlanks(arguments.substr(start));
+      break;
+    }
+    const std::size_t equals = argument.find(L'=');
+    switches.push_back({argument, Upper(argument.substr(0, equals)),
+                        equals == std::wstring::npos ? std::wstring() : argument.substr(equals + 1),
+                        equals != std::wstring::npos});
+  }
+  return switches;
+}
+
+}  // namespace
+
 TCommandLine ParseCommandLine(const std::wstring& arguments) {
   TCommandLine result;
   TSetupOptions& options = result.options;
+  std::wstring folderArgument;
+  const std::vector<TSwitch> switches = SplitSwitches(arguments, folderArgument);
+  // The mode and the log first: a command line that is not valid is reported as they ask.
+  for (const TSwitch& s : switches) {
+    if (s.name == L"/LOG" && (!s.hasValue || !s.value.empty())) {
+      options.log = true;
+      options.logFile = s.value;
+    } else if (s.hasValue) {
+      continue;
+    } else if (s.name == L"/S" || s.name == L"/VERYSILENT") {
+      options.mode = rmVerySilent;
+    } else if (s.name == L"/SILENT" && options.mode == rmWizard) {
+      options.mode = rmSilent;
+    }
+  }
   auto fail = [&result](const std::wstring& argument) {
     result.valid = false;
     result.error = argument;
     return result;
   };
-  // The mode and the log first: a command line that is not valid is reported as they ask.
-  for (std::size_t position = 0, start = 0;;) {
-    const std::wstring argument = NextArgument(arguments, position, start);
-    const std::wstring name = Upper(argument);
-    if (start >= arguments.size() || StartsWithNoCase(arguments.substr(start), L"/D=")) break;
-    if (name == L"/S" || name == L"/VERYSILENT") options.mode = rmVerySilent;
-    if (name == L"/SILENT" && options.mode == rmWizard) options.mode = rmSilent;
-    if (name == L"/LOG" || (StartsWithNoCase(argument, L"/LOG=") && argument.size() > 5)) {
-      options.log = true;
-      options.logFile = argument.size() > 5 ? argument.substr(5) : std::wstring();
-    }
-  }
-  std::size_t position = 0;
-  while (true) {
-    std::size_t start = 0;
-    const std::wstring argument = NextArgument(arguments, position, start);
-    if (start >= arguments.size()) break;
-    const std::wstring name = Upper(argument.substr(0, argument.find(L'=')));
-    const std::wstring value = argument.find(L'=') == std::wstring::npos ? std::wstring()
-                                                                         : argument.substr(argument.find(L'=') + 1);
-    const bool hasValue = argument.find(L'=') != std::wstring::npos;
-    if (StartsWithNoCase(arguments.substr(start), L"/D=")) {
-      // As NSIS has it: the last argument, the rest of the line, blanks and all.
-      options.programFolder = TrimTrailingBlanks(arguments.substr(start + 3));
-      if (!IsAbsoluteFolder(options.programFolder)) return fail(TrimTrailingBlanks(arguments.substr(start)));
-      break;
-    }
-    if ((name == L"/S" || name == L"/VERYSILENT" || name == L"/SILENT") && !hasValue) {
+  for (const TSwitch& s : switches) {
+    if ((s.name == L"/S" || s.name == L"/VERYSILENT" || s.name == L"/SILENT") && !s.hasValue) {
       // taken above
-    } else if (name == L"/DIR" && hasValue) {
-      if (!IsAbsoluteFolder(value)) return fail(argument);
-      options.programFolder = value;
-    } else if (name == L"/NODESKTOP" && !hasValue) {
+    } else if (s.name == L"/DIR" && s.hasValue) {
+      if (!IsAbsoluteFolder(s.value)) return fail(s.argument);
+      options.programFolder = s.value;
+    } else if (s.name == L"/NODESKTOP" && !s.hasValue) {
       options.desktopLink = false;
-    } else if (name == L"/NOQUICKLAUNCH" && !hasValue) {
+    } else if (s.name == L"/NOQUICKLAUNCH" && !s.hasValue) {
       options.quickLaunchLink = false;
-    } else if (name == L"/LOG") {
-      if (hasValue && value.empty()) return fail(argument);
-      options.log = true;
-      options.logFile = value;
-    } else if ((name == L"/?" || name == L"/HELP") && !hasValue) {
+    } else if (s.name == L"/LOG" && !(s.hasValue && s.value.empty())) {
+      // taken above
+    } else if ((s.name == L"/?" || s.name == L"/HELP") && !s.hasValue) {
       options.help = true;
     } else {
-      return fail(argument);
+      return fail(s.argument);
     }
+  }
+  if (!folderArgument.empty()) {
+    options.programFolder = folderArgument.substr(3);
+    if (!IsAbsoluteFolder(options.programFolder)) return fail(folderArgument);
   }
   return result;
 }

@@ -72,10 +72,7 @@ std::string TSetupThread::ExtractPayloadFile(const std::string& name, const std:
     LogLine("File not written: " + path);
     return {};
   }
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  const unsigned long long size =
-      GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow + (0x100000000ull * data.nFileSizeHigh) : 0;
-  LogLine("File written: " + path + " (" + std::to_string(size) + " bytes)");
+  LogLine("File written: " + path + " (" + std::to_string(FileSizeOf(path)) + " bytes)");
   return path;
 }
 

@@ -14,14 +14,9 @@ namespace {
 
 // The installed files' size in KiB, as EstimatedSize counts it.
 DWORD InstalledKilobytes(const std::string& programFolder) {
-  unsigned long long bytes = 0;
-  for (std::size_t i = 0; i < PayloadFileCount; ++i) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    const std::string path =
-        JoinPath(programFolder, std::string(PayloadFiles[i].baseName) + PayloadFiles[i].extension);
-    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-      bytes += data.nFileSizeLow + 0x100000000ull * data.nFileSizeHigh;
-  }
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < PayloadFileCount; ++i)
+    bytes += FileSizeOf(JoinPath(programFolder, std::string(PayloadFiles[i].baseName) + PayloadFiles[i].extension));
   return static_cast<DWORD>((bytes + 1023) / 1024);
 }
 

@@ -25,6 +25,8 @@ std::string FolderOfFile(const std::string& path, const TAnsiCodePage& codePage 
 bool FileExists(const std::string& path);
 // Whether a folder of that name exists.
 bool FolderExists(const std::string& path);
+// The size of a file in bytes; 0 when there is no such file.
+std::uint64_t FileSizeOf(const std::string& path);
 
 // Calendar time as the system clock reports it, with milliseconds.
 struct TWallClockTime {

@@ -1,5 +1,7 @@
 #include "SetupLog.h"
 
+#include "AnsiText.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -67,14 +69,7 @@ std::wstring DefaultSetupLogPath() {
 
 
 void LogLine(const std::string& text) {
-  if (LogFile == INVALID_HANDLE_VALUE) return;
-  std::wstring wide;
-  if (!text.empty()) {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    wide.resize(size > 0 ? size : 0);
-    if (size > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-  }
-  WriteUtf8Line(Utf8(wide));
+  if (LogFile != INVALID_HANDLE_VALUE) WriteUtf8Line(Utf8(AnsiToWide(text)));
 }
 
 void LogLine(const std::wstring& text) {

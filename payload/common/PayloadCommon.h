@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <string>
 
+#include "LibrarySearch.h"
 #include "PayloadPaths.h"
 #include "ProductNames.h"
 
@@ -12,12 +13,10 @@ namespace payload {
 // Window class of the recorder's main window (a running instance is asked to close by it).
 extern const wchar_t* const RecorderWindowClass;
 
-// For the programs that run with administrator rights; the first thing they do. From
-// then on libraries loaded by name come from the system folder only, not from the
-// program's folder, the current folder or PATH, where a library named like a system one
-// may have been put. The system libraries these programs use are delay-imported, so that
-// the loader finds none of them before this has run.
-void RestrictLibrarySearchToSystemFolder();
+// The programs that run with administrator rights call RestrictLibrarySearchToSystemFolder
+// (LibrarySearch.h) first; the system libraries they use are delay-imported, so that the
+// loader finds none of them before it has run.
+using ::RestrictLibrarySearchToSystemFolder;
 
 // The full path of the running program, and its folder without a trailing backslash.
 std::wstring OwnPath();

@@ -25,14 +25,6 @@ std::vector<std::wstring> Arguments() {
 
 }  // namespace
 
-void RestrictLibrarySearchToSystemFolder() {
-  SetDllDirectoryW(L"");  // no current folder; older systems keep this narrowed order
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-  if (setDefaultDllDirectories) setDefaultDllDirectories(LoadLibrarySearchSystem32);
-}
-
 std::wstring OwnPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -38,6 +38,8 @@ std::string Narrow(const std::wstring& text);  // to the ANSI code page
 
 // The names and kinds of every value in the recorder's settings key.
 std::map<std::wstring, DWORD> SettingsValues();
+// Every value of the settings key: its kind and its bytes.
+std::map<std::wstring, std::pair<DWORD, std::string>> SettingsSnapshot();
 std::wstring SettingText(const wchar_t* name);  // "<missing>" when there is no such text value
 DWORD SettingNumber(const wchar_t* name);       // 0xDEADBEEF when there is no such number
 

@@ -9,22 +9,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every value of the settings key: its type and its bytes.
-std::map<std::wstring, std::pair<DWORD, std::string>> SettingsSnapshot() {
-  std::map<std::wstring, std::pair<DWORD, std::string>> values;
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
-  for (DWORD i = 0;; ++i) {
-    wchar_t name[256];
-    BYTE data[4096];
-    DWORD nameLength = 256, type = 0, size = sizeof data;
-    if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-    values[name] = {type, std::string(reinterpret_cast<char*>(data), size)};
-  }
-  RegCloseKey(key);
-  return values;
-}
-
 bool SettingsKeyExists() {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
