@@ -24,7 +24,17 @@ echo "$arch" >"$dir/arch"
 $wine wineboot -i >"$dir/wineboot.log" 2>&1
 $server -w
 
-reg_add() { $wine reg add "$@" /f >>"$dir/wineboot.log" 2>&1; }
+# Under load a "reg add" now and then fails at once without a word (seen when the two
+# templates of the win32 build are made side by side); a second try after the server has
+# settled succeeds. A failure that stays shows the log.
+reg_add() {
+  $wine reg add "$@" /f >>"$dir/wineboot.log" 2>&1 && return 0
+  $server -w
+  $wine reg add "$@" /f >>"$dir/wineboot.log" 2>&1 && return 0
+  echo "make-template.sh: reg add $* failed; the log:" >&2
+  cat "$dir/wineboot.log" >&2
+  return 1
+}
 reg_add 'HKCU\Software\Wine\Drivers' /v Graphics /d null
 reg_add 'HKCU\Software\Wine' /v Version /d win7
 subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
