@@ -19,7 +19,8 @@ if(RZ_TARGET STREQUAL win32)
     OUTPUT ${RZ_WINE_TEMPLATE_WIN32}/.ready
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${RZ_WINE_TEMPLATE_WIN32}
     COMMAND ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh ${RZ_WINE_TEMPLATE_WIN32} win32
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh
+    # One after the other: made side by side, a reg add of one of them once failed (docs/wine.md).
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/wine/make-template.sh ${RZ_WINE_TEMPLATE}/.ready
     COMMENT "Making the 32-bit Windows template prefix")
   list(APPEND templates ${RZ_WINE_TEMPLATE_WIN32}/.ready)
 endif()
