@@ -58,6 +58,7 @@ TFormMain::TFormMain(TWizardEnvironment& environment) : FEnvironment(environment
 TFormMain::~TFormMain() { DestroyFormWindow(); }
 
 void TFormMain::Show() {
+  LoadPictures();
   ShowWindow(Handle(), SW_SHOW);
   UpdateWindow(Handle());
 }

@@ -16,6 +16,7 @@ public:
 
   // Creates the window and its controls and runs TntFormCreate; the window stays hidden.
   bool Create();
+  // Shows the window, its pictures decoded the first time.
   void Show();
 
   // Page container and the frame.
@@ -110,6 +111,7 @@ protected:
 
 private:
   void CreateLayout();
+  void LoadPictures();
   void PrepareControls();
   void FillAudioOptions();
   void StartInstallation();

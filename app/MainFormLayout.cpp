@@ -129,7 +129,12 @@ void TFormMain::CreateLayout() {
   CreateControls(progress);
   CreateControls(finish);
 
-  // Each picture shows on two pages: decode it once, before the window shows, and share it.
+}
+
+// Each picture shows on two pages: decode it once and share it. A window that never shows
+// (a silent installation) never loads the picture decoder.
+void TFormMain::LoadPictures() {
+  if (Image1.HasPicture()) return;
   HMODULE module = GetModuleHandleW(nullptr);
   if (Image1.LoadFromResource(module, L"BANNER")) Image2.SharePicture(Image1);
   if (Image3.LoadFromResource(module, L"PAGEICON")) Image4.SharePicture(Image3);

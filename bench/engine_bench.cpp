@@ -1,13 +1,23 @@
-// The installation engine alone: the worker's thirteen steps (the twelve payload files
-// written from this program's own resources, the program group, the COM registration)
-// against a plain CopyFile of the same twelve files into the same kind of folder, in
-// this one process, taking turns.
+// The installation engine alone against the plainest code that does the same work in this
+// one process, phase by phase, taking turns:
+//   files  the worker's twelve payload files from this program's own resources, against
+//          CopyFile of the same twelve files;
+//   links  the worker's three program-group links, against IShellLink of the same links;
+//   com    the worker's registration of accpal.dll, against LoadLibrary and DllRegisterServer.
+// Then what the engine's way of writing a file costs: the same twelve resources written
+//   direct        straight into the target,
+//   rename        to a new file beside the target that then replaces it,
+//   rename_flush  as rename, the replacement written through to the disk (the engine's way).
 //
 // Usage: engine_bench.exe PAYLOAD_DIR REPETITIONS
-// Output: "engine_ms=..." and "copyfile_ms=..." lines, one per repetition, after one
-// round that is not counted (it brings the files into the system's cache).
+// Output: name=value lines, one set per repetition, after one round that is not counted
+// (it brings the files into the system's cache and the libraries into the process).
 
 #include <windows.h>
+#include <objbase.h>
+#include <psapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,45 +25,46 @@
 #include <string>
 
 #include "PayloadTable.h"
+#include "ProductNames.h"
+#include "ProductWebsite.h"
 #include "SetupThread.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string FromArg(const char* arg) {
-  std::string path(arg);
-  if (!path.empty() && path[0] == '/') {  // a Linux path is a path on Wine's Z: drive
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::wstring FromArg(const char* arg) {
+  std::wstring path(arg, arg + strlen(arg));
+  if (!path.empty() && path[0] == L'/') {  // a Linux path is a path on Wine's Z: drive
     for (auto& c : path)
-      if (c == '/') c = '\\';
-    path = "Z:" + path;
+      if (c == L'/') c = L'\\';
+    path = L"Z:" + path;
   }
   return path;
 }
 
-std::string ProgramFilesFolder(const std::string& name) {
-  char programFiles[MAX_PATH] = {};
-  GetEnvironmentVariableA("ProgramFiles", programFiles, MAX_PATH);
-  std::string folder = std::string(programFiles) + "\\" + name;
-  CreateDirectoryA(folder.c_str(), nullptr);
+std::wstring Widen(const char* text) { return std::wstring(text, text + strlen(text)); }
+
+std::wstring FreshProgramFolder(const std::wstring& name) {
+  wchar_t programFiles[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH);
+  std::wstring folder = std::wstring(programFiles) + L"\\" + name;
+  CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
 }
 
-// Runs the worker to its end; false when it reported a failure.
-bool RunWorker(const std::string& targetFolder, HWND window) {
-  auto* thread = new TSetupThread;
-  thread->TargetFolder = targetFolder;
-  thread->NotifyWindow = window;
-  thread->Start();
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_APP) return message.wParam == WM_SETUP_DONE;
-    DispatchMessageA(&message);
-  }
-  return false;
-}
+std::wstring FileName(const TPayloadFile& file) { return Widen(file.baseName) + Widen(file.extension); }
 
-// When the worker reported its last file step and its program group step.
+// --- the engine ---------------------------------------------------------------------------
+
+struct TEnginePhases {
+  double files = 0, links = 0, com = 0;
+};
+
 Clock::time_point filesWritten, groupMade;
 
 // The window the worker reports to: the end of a run is passed on as WM_APP.
@@ -64,22 +75,110 @@ LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return 0;
   }
   if (message == WM_SETUP_DONE || message == WM_SETUP_FAILED) {
-    PostMessageA(window, WM_APP, message, 0);
+    PostMessageW(window, WM_APP, message, 0);
     return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool CopyPayload(const std::string& payloadDir, const std::string& targetFolder) {
+bool RunEngine(const std::wstring& folder, HWND window, TEnginePhases& phases) {
+  auto* thread = new TSetupThread;
+  std::string narrow(folder.begin(), folder.end());
+  thread->TargetFolder = narrow;
+  thread->NotifyWindow = window;
+  auto start = Clock::now();
+  thread->Start();
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_APP) {
+      auto end = Clock::now();
+      phases.files = Milliseconds(start, filesWritten);
+      phases.links = Milliseconds(filesWritten, groupMade);
+      phases.com = Milliseconds(groupMade, end);
+      return message.wParam == WM_SETUP_DONE;
+    }
+    DispatchMessageW(&message);
+  }
+  return false;
+}
+
+// --- the plainest code --------------------------------------------------------------------
+
+bool PlainFiles(const std::wstring& payloadDir, const std::wstring& folder) {
   for (std::size_t i = 0; i < PayloadFileCount; ++i) {
-    std::string name = std::string(PayloadFiles[i].baseName) + PayloadFiles[i].extension;
-    if (!CopyFileA((payloadDir + "\\" + name).c_str(), (targetFolder + "\\" + name).c_str(), FALSE)) return false;
+    const std::wstring name = FileName(PayloadFiles[i]);
+    if (!CopyFileW((payloadDir + L"\\" + name).c_str(), (folder + L"\\" + name).c_str(), FALSE)) return false;
   }
   return true;
 }
 
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
+bool PlainLink(const std::wstring& path, const std::wstring& target, const std::wstring& workingFolder) {
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  bool saved = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                          reinterpret_cast<void**>(&link))) &&
+               SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+  if (saved) {
+    link->SetPath(target.c_str());
+    link->SetDescription(L"Record Palvo Call and do more.");
+    link->SetWorkingDirectory(workingFolder.c_str());
+    saved = SUCCEEDED(file->Save(path.c_str(), FALSE));
+  }
+  if (file) file->Release();
+  if (link) link->Release();
+  return saved;
+}
+
+bool PlainLinks(const std::wstring& folder, const std::wstring& groupName) {
+  wchar_t programs[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs))) return false;
+  const std::wstring group = std::wstring(programs) + L"\\" + groupName;
+  CreateDirectoryW(group.c_str(), nullptr);
+  return PlainLink(group + L"\\" + RecorderLinkNameW + L".lnk", folder + L"\\PalvoRecorder.exe", folder) &&
+         PlainLink(group + L"\\" + WebsiteLinkNameW + L".lnk", Widen(PRODUCT_WEBSITE), L"") &&
+         PlainLink(group + L"\\" + UninstallLinkNameW + L".lnk", folder + L"\\uninstall.exe", folder);
+}
+
+bool PlainRegistration(const std::wstring& folder) {
+  HMODULE library = LoadLibraryW((folder + L"\\accpal.dll").c_str());
+  if (!library) return false;
+  using TRegister = HRESULT(STDAPICALLTYPE*)();
+  auto registerServer = reinterpret_cast<TRegister>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+  bool registered = registerServer && registerServer() == S_OK;
+  FreeLibrary(library);
+  return registered;
+}
+
+// --- ways of writing a file from a resource -----------------------------------------------
+
+enum TWriteWay { wwDirect, wwRename, wwRenameFlush };
+
+bool WriteBytes(const std::wstring& path, const void* data, DWORD size) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, data, size, &written, nullptr) && written == size;
+  return CloseHandle(file) && ok;
+}
+
+bool WriteResources(const std::wstring& folder, TWriteWay way) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  for (std::size_t i = 0; i < PayloadFileCount; ++i) {
+    HRSRC resource = FindResourceA(module, PayloadFiles[i].resourceName, MAKEINTRESOURCEA(10));
+    if (!resource) return false;
+    const void* data = LockResource(LoadResource(module, resource));
+    const DWORD size = SizeofResource(module, resource);
+    const std::wstring target = folder + L"\\" + FileName(PayloadFiles[i]);
+    if (way == wwDirect) {
+      if (!WriteBytes(target, data, size)) return false;
+      continue;
+    }
+    wchar_t newFile[MAX_PATH] = {};
+    if (!GetTempFileNameW(folder.c_str(), L"~rz", 0, newFile) || !WriteBytes(newFile, data, size)) return false;
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (way == wwRenameFlush ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!MoveFileExW(newFile, target.c_str(), flags)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -89,40 +188,71 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: engine_bench.exe PAYLOAD_DIR REPETITIONS\n");
     return 2;
   }
-  std::string payloadDir = FromArg(argv[1]);
-  int repetitions = atoi(argv[2]);
-  WNDCLASSA windowClass{};
+  const std::wstring payloadDir = FromArg(argv[1]);
+  const int repetitions = atoi(argv[2]);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // once, as any program that makes links
+  WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = ReportProc;
-  windowClass.lpszClassName = "EngineBenchReport";
-  RegisterClassA(&windowClass);
-  HWND window = CreateWindowExA(0, "EngineBenchReport", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  windowClass.lpszClassName = L"EngineBenchReport";
+  RegisterClassW(&windowClass);
+  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   if (!window) return 2;
 
   for (int round = 0; round <= repetitions; ++round) {
     // Fresh folders each round, made before the clock starts (the wizard makes its own).
-    std::string engineFolder = ProgramFilesFolder("Engine Bench " + std::to_string(round));
-    std::string copyFolder = ProgramFilesFolder("CopyFile Bench " + std::to_string(round));
-    double engine = 0, copy = 0, files = 0, group = 0, registration = 0;
+    const std::wstring suffix = std::to_wstring(round);
+    const std::wstring engineFolder = FreshProgramFolder(L"Engine Bench " + suffix);
+    const std::wstring plainFolder = FreshProgramFolder(L"Plain Bench " + suffix);
+    TEnginePhases engine;
+    double plainFiles = 0, plainLinks = 0, plainCom = 0;
     for (int turn = 0; turn < 2; ++turn) {  // who goes first alternates
-      bool engineTurn = (turn + round) % 2 == 0;
-      auto start = Clock::now();
-      bool ok = engineTurn ? RunWorker(engineFolder, window) : CopyPayload(payloadDir, copyFolder);
-      double elapsed = Milliseconds(start, Clock::now());
-      if (!ok) {
-        fprintf(stderr, "%s failed\n", engineTurn ? "the worker" : "CopyFile");
-        return 1;
-      }
-      (engineTurn ? engine : copy) = elapsed;
-      if (engineTurn) {
-        files = Milliseconds(start, filesWritten);
-        group = Milliseconds(filesWritten, groupMade);
-        registration = elapsed - files - group;
+      if ((turn + round) % 2 == 0) {
+        if (!RunEngine(engineFolder, window, engine)) {
+          fprintf(stderr, "the worker failed\n");
+          return 1;
+        }
+      } else {
+        auto start = Clock::now();
+        bool ok = PlainFiles(payloadDir, plainFolder);
+        auto filesDone = Clock::now();
+        ok = ok && PlainLinks(plainFolder, L"Plain Bench " + suffix);
+        auto linksDone = Clock::now();
+        ok = ok && PlainRegistration(plainFolder);
+        auto end = Clock::now();
+        if (!ok) {
+          fprintf(stderr, "the plain installation failed\n");
+          return 1;
+        }
+        plainFiles = Milliseconds(start, filesDone);
+        plainLinks = Milliseconds(filesDone, linksDone);
+        plainCom = Milliseconds(linksDone, end);
       }
     }
-    if (round > 0)
-      printf("engine_ms=%.2f\ncopyfile_ms=%.2f\nengine_files_ms=%.2f\nengine_links_ms=%.2f\nengine_com_ms=%.2f\n",
-             engine, copy, files, group, registration);
+    // The three ways of writing, each into a folder of its own, in turns.
+    double ways[3] = {};
+    for (int turn = 0; turn < 3; ++turn) {
+      const int way = (turn + round) % 3;
+      const std::wstring folder = FreshProgramFolder(L"Write Bench " + suffix + L"-" + std::to_wstring(way));
+      auto start = Clock::now();
+      if (!WriteResources(folder, static_cast<TWriteWay>(way))) {
+        fprintf(stderr, "writing the resources failed\n");
+        return 1;
+      }
+      ways[way] = Milliseconds(start, Clock::now());
+    }
+    if (round == 0) continue;
+    printf("engine_ms=%.2f\nplain_ms=%.2f\n", engine.files + engine.links + engine.com,
+           plainFiles + plainLinks + plainCom);
+    printf("engine_files_ms=%.2f\nengine_links_ms=%.2f\nengine_com_ms=%.2f\n", engine.files, engine.links,
+           engine.com);
+    printf("plain_files_ms=%.2f\nplain_links_ms=%.2f\nplain_com_ms=%.2f\n", plainFiles, plainLinks, plainCom);
+    printf("write_direct_ms=%.2f\nwrite_rename_ms=%.2f\nwrite_rename_flush_ms=%.2f\n", ways[wwDirect],
+           ways[wwRename], ways[wwRenameFlush]);
   }
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  printf("engine_peak_working_set=%zu\n", static_cast<size_t>(counters.PeakWorkingSetSize));
   fflush(stdout);
   return 0;
 }

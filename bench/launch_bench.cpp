@@ -6,9 +6,10 @@
 //       set at that moment. With NSH_FILE, writes the settings the setup stored as NSIS
 //       WriteReg* lines, then ends the setup with its Finish button.
 //   launch_bench.exe silent EXE [ARGS...]
-//       Starts a program with arguments and waits for its end (an NSIS installer with /S);
-//       prints the time from process start to its end and the largest peak working set
-//       seen while it ran.
+//       Starts a program with arguments and waits for its end (our setup or an NSIS
+//       installer with /S); prints the time from process start to its end, the largest
+//       peak working set seen while it ran, and what it installed (files, links, values),
+//       so that two installers can be shown to do the same work.
 //   launch_bench.exe firstwindow EXE
 //       Prints the time from process start until the program shows a top-level window,
 //       then ends the program.
@@ -17,6 +18,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <cstdio>
@@ -198,6 +200,58 @@ int Walk(const std::wstring& exe, const std::wstring& textsDir, const std::wstri
   return 0;
 }
 
+std::wstring ShellFolder(int id) {
+  wchar_t path[MAX_PATH] = {};
+  return SUCCEEDED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path)) ? path : L"";
+}
+
+int CountFiles(const std::wstring& pattern) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return count;
+}
+
+int CountValues(HKEY root, const std::wstring& path) {
+  HKEY key;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+  DWORD values = 0;
+  RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                   nullptr);
+  RegCloseKey(key);
+  return static_cast<int>(values);
+}
+
+std::wstring StringValue(HKEY root, const std::wstring& path, const wchar_t* name) {
+  wchar_t value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(root, path.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) return L"";
+  return value;
+}
+
+// What an installation left: the same figures for two installers mean the same work.
+void PrintInventory() {
+  const std::wstring entry =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}";
+  const std::wstring folder = StringValue(HKEY_LOCAL_MACHINE, entry, L"InstallLocation");
+  const std::wstring link = L"\\" + Product + L".lnk";
+  const std::wstring server = StringValue(
+      HKEY_CLASSES_ROOT, L"CLSID\\{E55F7C0F-6AC9-4B5C-825C-C8DA84578FE2}\\InprocServer32", nullptr);
+  printf("installed_files=%d\n", folder.empty() ? 0 : CountFiles(folder + L"\\*"));
+  printf("group_links=%d\n", CountFiles(ShellFolder(CSIDL_PROGRAMS) + L"\\" + Product + L"\\*.lnk"));
+  printf("desktop_link=%d\n", CountFiles(ShellFolder(CSIDL_DESKTOPDIRECTORY) + link));
+  printf("quick_launch_link=%d\n",
+         CountFiles(ShellFolder(CSIDL_APPDATA) + L"\\Microsoft\\Internet Explorer\\Quick Launch" + link));
+  printf("settings_values=%d\n", CountValues(HKEY_CURRENT_USER, SettingsKey));
+  printf("uninstall_entry_values=%d\n", CountValues(HKEY_LOCAL_MACHINE, entry));
+  printf("com_server_registered=%d\n", !server.empty() && _wcsicmp(server.c_str(), (folder + L"\\accpal.dll").c_str()) == 0);
+}
+
 int Silent(const std::wstring& exe, const std::wstring& arguments) {
   std::wstring commandLine = L"\"" + exe + L"\"" + arguments;
   STARTUPINFOW startup{};
@@ -219,9 +273,14 @@ int Silent(const std::wstring& exe, const std::wstring& arguments) {
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  if (code != 0) return 1;
+  printf("exit_code=%lu\n", static_cast<unsigned long>(code));
+  if (code != 0) {
+    printf("peak_working_set_at_failure=%zu\n", static_cast<size_t>(peak));
+    return 1;
+  }
   printf("launch_to_installed_ms=%.1f\npeak_working_set=%zu\n", Milliseconds(start, ended),
          static_cast<size_t>(peak));
+  PrintInventory();
   return 0;
 }
 

@@ -6,18 +6,30 @@
 
 namespace {
 
-// Writes the bytes to an existing file, replacing what it holds.
-bool WriteNewFile(const std::string& path, const char* data, DWORD size) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+// Creates a file of a name no other file has in the folder ("~rz" and a number, ".tmp": no
+// payload file is called so), open for writing. INVALID_HANDLE_VALUE when the folder is
+// missing or refuses new files.
+HANDLE CreateNewFileIn(const std::string& folder, std::string& path) {
+  static LONG counter = 0;
+  const DWORD seed = GetCurrentProcessId() * 0x10001u ^ GetTickCount();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    wsprintfA(name, "~rz%08lX.tmp", static_cast<unsigned long>(seed + InterlockedIncrement(&counter)));
+    path = JoinPath(folder, name);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+bool WriteAll(HANDLE file, const char* data, DWORD size) {
   DWORD done = 0;
   while (done < size) {
     DWORD written = 0;
-    if (!WriteFile(file, data + done, size - done, &written, nullptr) || written == 0) break;
+    if (!WriteFile(file, data + done, size - done, &written, nullptr) || written == 0) return false;
     done += written;
   }
-  return CloseHandle(file) && done == size;
+  return true;
 }
 
 }  // namespace
@@ -28,7 +40,7 @@ bool WriteNewFile(const std::string& path, const char* data, DWORD size) {
 // The bytes go to a new file beside the target first, which then replaces the target in
 // one step, so a write that fails midway (a full disk) leaves the old file as it was, or
 // no file, and never a truncated one.
-void TUtils::SaveResourceToFile(const std::string& resourceName, const std::string& filePath) {
+unsigned long TUtils::SaveResourceToFile(const std::string& resourceName, const std::string& filePath) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC resource = FindResourceA(module, resourceName.c_str(), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
   if (resource == nullptr) throw ESetupError("Resource not found: " + resourceName);
@@ -43,19 +55,20 @@ void TUtils::SaveResourceToFile(const std::string& resourceName, const std::stri
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     throw ESetupError("Cannot create file: " + filePath);
 
-  // A unique "*.tmp" name in the target's folder: no payload file is called so, and the
-  // final rename stays on one volume. Fails when the folder is missing.
-  char newFile[MAX_PATH] = {};
-  if (GetTempFileNameA(FolderOfFile(filePath).c_str(), "~rz", 0, newFile) == 0)
-    throw ESetupError("Cannot create file: " + filePath);
-  if (!WriteNewFile(newFile, data, size)) {
-    DeleteFileA(newFile);
+  // The new file goes beside the target, so the final rename stays on one volume.
+  std::string newFile;
+  HANDLE file = CreateNewFileIn(FolderOfFile(filePath), newFile);
+  if (file == INVALID_HANDLE_VALUE) throw ESetupError("Cannot create file: " + filePath);
+  const bool written = WriteAll(file, data, size);
+  if (!CloseHandle(file) || !written) {
+    DeleteFileA(newFile.c_str());
     throw ESetupError("Cannot write file: " + filePath);
   }
   // Fails while another process holds the target open without sharing; the target then
   // keeps its old bytes.
-  if (!MoveFileExA(newFile, filePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileA(newFile);
+  if (!MoveFileExA(newFile.c_str(), filePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(newFile.c_str());
     throw ESetupError("Cannot replace file: " + filePath);
   }
+  return size;
 }

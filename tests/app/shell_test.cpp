@@ -266,9 +266,12 @@ TEST_F(WizardTest, FontsPlacesAndClientSize) {
   EXPECT_EQ(next.left, 281);
   EXPECT_EQ(next.top, 299);
   EXPECT_EQ(next.right - next.left, 75);
-  // The banner on the welcome and finish pages, the page icon on the folder and progress pages.
-  for (TJpegImage* picture : {&form->Image1, &form->Image2, &form->Image3, &form->Image4})
-    EXPECT_TRUE(picture->HasPicture());
+  // The banner on the welcome and finish pages, the page icon on the folder and progress pages,
+  // decoded when the window first shows: a window that never shows needs no picture decoder.
+  const TJpegImage* pictures[] = {&form->Image1, &form->Image2, &form->Image3, &form->Image4};
+  for (const TJpegImage* picture : pictures) EXPECT_FALSE(picture->HasPicture());
+  form->Show();
+  for (const TJpegImage* picture : pictures) EXPECT_TRUE(picture->HasPicture());
 }
 
 TEST_F(WizardTest, ErrorInAHandlerIsReportedAndTheWindowStays) {

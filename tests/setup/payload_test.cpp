@@ -29,10 +29,11 @@ TEST(SaveResourceToFile, WritesTheResourceByteForByte) {
   std::string folder = FreshFolder("save_plain");
   for (const char* name : {"ACCPAL", "LIBFLAC", "ogg"}) {
     std::string path = folder + "\\" + name + ".bin";
-    TUtils::SaveResourceToFile(name, path);
+    const unsigned long written = TUtils::SaveResourceToFile(name, path);
     std::string expected = ResourceBytes(name);
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(ReadWholeFile(path), expected) << name;
+    EXPECT_EQ(written, expected.size()) << name;
   }
   EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"ACCPAL.bin", "LIBFLAC.bin", "ogg.bin"}))
       << "nothing is left beside the written files";
