@@ -7,7 +7,8 @@
 // Then what the engine's way of writing a file costs: the same twelve resources written
 //   direct        straight into the target,
 //   rename        to a new file beside the target that then replaces it,
-//   rename_flush  as rename, the replacement written through to the disk (the engine's way).
+//   rename_flush  as rename, the replacement written through to the disk (the engine's way);
+//   pieces        as rename_flush, in writes of 1 MiB each.
 //
 // Usage: engine_bench.exe PAYLOAD_DIR REPETITIONS
 // Output: name=value lines, one set per repetition, after one round that is not counted
@@ -151,13 +152,18 @@ bool PlainRegistration(const std::wstring& folder) {
 
 // --- ways of writing a file from a resource -----------------------------------------------
 
-enum TWriteWay { wwDirect, wwRename, wwRenameFlush };
+enum TWriteWay { wwDirect, wwRename, wwRenameFlush, wwPieces, WriteWayCount };
 
-bool WriteBytes(const std::wstring& path, const void* data, DWORD size) {
+bool WriteBytes(const std::wstring& path, const void* data, DWORD size, DWORD piece) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, data, size, &written, nullptr) && written == size;
+  bool ok = true;
+  for (DWORD done = 0; ok && done < size;) {
+    DWORD written = 0;
+    const DWORD count = size - done < piece ? size - done : piece;
+    ok = WriteFile(file, static_cast<const char*>(data) + done, count, &written, nullptr) && written == count;
+    done += written;
+  }
   return CloseHandle(file) && ok;
 }
 
@@ -169,13 +175,14 @@ bool WriteResources(const std::wstring& folder, TWriteWay way) {
     const void* data = LockResource(LoadResource(module, resource));
     const DWORD size = SizeofResource(module, resource);
     const std::wstring target = folder + L"\\" + FileName(PayloadFiles[i]);
+    const DWORD piece = way == wwPieces ? 1u << 20 : size;
     if (way == wwDirect) {
-      if (!WriteBytes(target, data, size)) return false;
+      if (!WriteBytes(target, data, size, piece)) return false;
       continue;
     }
     wchar_t newFile[MAX_PATH] = {};
-    if (!GetTempFileNameW(folder.c_str(), L"~rz", 0, newFile) || !WriteBytes(newFile, data, size)) return false;
-    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (way == wwRenameFlush ? MOVEFILE_WRITE_THROUGH : 0);
+    if (!GetTempFileNameW(folder.c_str(), L"~rz", 0, newFile) || !WriteBytes(newFile, data, size, piece)) return false;
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (way == wwRename ? 0 : MOVEFILE_WRITE_THROUGH);
     if (!MoveFileExW(newFile, target.c_str(), flags)) return false;
   }
   return true;
@@ -228,10 +235,10 @@ int main(int argc, char** argv) {
         plainCom = Milliseconds(linksDone, end);
       }
     }
-    // The three ways of writing, each into a folder of its own, in turns.
-    double ways[3] = {};
-    for (int turn = 0; turn < 3; ++turn) {
-      const int way = (turn + round) % 3;
+    // The ways of writing, each into a folder of its own, in turns.
+    double ways[WriteWayCount] = {};
+    for (int turn = 0; turn < WriteWayCount; ++turn) {
+      const int way = (turn + round) % WriteWayCount;
       const std::wstring folder = FreshProgramFolder(L"Write Bench " + suffix + L"-" + std::to_wstring(way));
       auto start = Clock::now();
       if (!WriteResources(folder, static_cast<TWriteWay>(way))) {
@@ -246,8 +253,8 @@ int main(int argc, char** argv) {
     printf("engine_files_ms=%.2f\nengine_links_ms=%.2f\nengine_com_ms=%.2f\n", engine.files, engine.links,
            engine.com);
     printf("plain_files_ms=%.2f\nplain_links_ms=%.2f\nplain_com_ms=%.2f\n", plainFiles, plainLinks, plainCom);
-    printf("write_direct_ms=%.2f\nwrite_rename_ms=%.2f\nwrite_rename_flush_ms=%.2f\n", ways[wwDirect],
-           ways[wwRename], ways[wwRenameFlush]);
+    printf("write_direct_ms=%.2f\nwrite_rename_ms=%.2f\nwrite_rename_flush_ms=%.2f\nwrite_pieces_ms=%.2f\n",
+           ways[wwDirect], ways[wwRename], ways[wwRenameFlush], ways[wwPieces]);
   }
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;

@@ -22,11 +22,16 @@ HANDLE CreateNewFileIn(const std::string& folder, std::string& path) {
   return INVALID_HANDLE_VALUE;
 }
 
+// Writes in pieces of at most 1 MiB: under Wine, one write of a large buffer from the
+// program's image took several times as long as the same bytes in pieces (measured with
+// 128 MiB of payload by bench/engine_bench.cpp).
 bool WriteAll(HANDLE file, const char* data, DWORD size) {
+  const DWORD Piece = 1u << 20;
   DWORD done = 0;
   while (done < size) {
     DWORD written = 0;
-    if (!WriteFile(file, data + done, size - done, &written, nullptr) || written == 0) return false;
+    const DWORD count = size - done < Piece ? size - done : Piece;
+    if (!WriteFile(file, data + done, count, &written, nullptr) || written == 0) return false;
     done += written;
   }
   return true;

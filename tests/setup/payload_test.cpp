@@ -39,6 +39,15 @@ TEST(SaveResourceToFile, WritesTheResourceByteForByte) {
       << "nothing is left beside the written files";
 }
 
+TEST(SaveResourceToFile, WritesAResourceLargerThanOnePieceByteForByte) {
+  std::string folder = FreshFolder("save_large");
+  std::string path = folder + "\\large.bin";
+  const std::string expected = ResourceBytes("LARGE");
+  ASSERT_GT(expected.size(), 2u << 20);
+  EXPECT_EQ(TUtils::SaveResourceToFile("LARGE", path), expected.size());
+  EXPECT_TRUE(ReadWholeFile(path) == expected) << "the file differs from the resource";
+}
+
 TEST(SaveResourceToFile, ReplacesALongerFileCompletely) {
   std::string folder = FreshFolder("save_shorter");
   std::string path = folder + "\\ogg.dll";
