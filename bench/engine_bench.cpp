@@ -5,10 +5,10 @@
 //   links  the worker's three program-group links, against IShellLink of the same links;
 //   com    the worker's registration of accpal.dll, against LoadLibrary and DllRegisterServer.
 // Then what the engine's way of writing a file costs: the same twelve resources written
-//   direct        straight into the target,
-//   rename        to a new file beside the target that then replaces it,
-//   rename_flush  as rename, the replacement written through to the disk (the engine's way);
-//   pieces        as rename_flush, in writes of 1 MiB each.
+//   direct        straight into the target, in one write each,
+//   rename        to a new file beside the target that then replaces it, in one write,
+//   rename_flush  as rename, the replacement written through to the disk;
+//   pieces        as rename_flush, in writes of 1 MiB each (the engine's way).
 //
 // Usage: engine_bench.exe PAYLOAD_DIR REPETITIONS
 // Output: name=value lines, one set per repetition, after one round that is not counted

@@ -109,7 +109,7 @@ for i in $(seq "$repetitions"); do
 done
 out=$(wine_run engine "$programs/engine_bench.exe" "$payload" "$repetitions")
 for name in engine plain engine_files engine_links engine_com plain_files plain_links plain_com \
-            write_direct write_rename write_rename_flush; do
+            write_direct write_rename write_rename_flush write_pieces; do
   record "${name}_ms" "$name" <<<"$out"
 done
 
@@ -120,6 +120,7 @@ for mb in "${sizes[@]}"; do
   record plain_ms "plain_$mb" <<<"$out"
   record engine_files_ms "engine_files_$mb" <<<"$out"
   record plain_files_ms "plain_files_$mb" <<<"$out"
+  for way in direct rename rename_flush pieces; do record "write_${way}_ms" "write_${way}_$mb" <<<"$out"; done
   for i in $(seq "$growth_repetitions"); do
     out=$(wine_run "ours-$mb" "$programs/launch_bench.exe" silent "$programs/REzezuSetup_$mb.exe" /S)
     record launch_to_installed_ms "ours_install_$mb" <<<"$out"
@@ -195,9 +196,15 @@ slope() {  # prefix
   echo "the payload, pictures and icons; the stub is $stub."
   echo "Figure 2, where the wizard's time goes (medians, ms): first window $(median stage_window), to the folders"
   echo "page $(median stage_folders), to the audio page $(median stage_audio), Install to the finish page $(median stage_install)."
-  echo "Figure 3, the engine's way of writing a file (the twelve files from the resources, medians, ms):"
+  echo "Figure 3, ways of writing the twelve files from the resources (medians, ms): in one write each"
   echo "straight into the target $(median write_direct), beside it and renamed over it $(median write_rename),"
-  echo "renamed and written through $(median write_rename_flush)."
+  echo "renamed and written through $(median write_rename_flush); the engine's way, renamed and written"
+  echo "through in pieces of 1 MiB, $(median write_pieces)."
+  for mb in "${sizes[@]}"; do
+    printf 'With %s MiB: in one write straight %s, renamed %s, written through %s; in pieces %s.\n' "$mb" \
+      "$(median "write_direct_$mb")" "$(median "write_rename_$mb")" "$(median "write_rename_flush_$mb")" \
+      "$(median "write_pieces_$mb")"
+  done
 } | tee "$results/results.md"
 
 # What the rest of the shipped program is made of.
