@@ -1,7 +1,5 @@
 #include "SettingTable.h"
 
-#include <stdexcept>
-
 namespace {
 
 using K = TSettingKind;
@@ -95,5 +93,5 @@ const TSettingDef& FindSetting(const std::wstring& name) {
   for (const TSettingDef& setting : Table) {
     if (name == setting.name) return setting;
   }
-  throw std::out_of_range("unknown setting");
+  throw EUnknownSetting();
 }

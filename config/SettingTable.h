@@ -5,6 +5,7 @@
 #include "SettingsRecord.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <variant>
 #include <vector>
@@ -55,7 +56,14 @@ struct TSettingDef {
 // The 63 settings, in the order of the record.
 const std::vector<TSettingDef>& SettingTable();
 
-// The row of a value name; throws std::out_of_range for a name the table does not list.
+// A value name the table does not list (std::out_of_range would link the C++ library's
+// string code into every program for its message).
+class EUnknownSetting : public std::exception {
+public:
+  const char* what() const noexcept override { return "unknown setting"; }
+};
+
+// The row of a value name; throws EUnknownSetting for a name the table does not list.
 const TSettingDef& FindSetting(const std::wstring& name);
 
 // Number of steps of the load pass.

@@ -191,7 +191,7 @@ TEST(SettingTable, NamesEveryValueOnceAndOrdersTheInstallWrites) {
   std::vector<int> oneToTwenty(20);
   for (int i = 0; i < 20; ++i) oneToTwenty[i] = i + 1;
   EXPECT_EQ(positions, oneToTwenty);
-  EXPECT_THROW(FindSetting(L"apppath"), std::out_of_range);
+  EXPECT_THROW(FindSetting(L"apppath"), EUnknownSetting);
 }
 
 TEST_F(ConfigOnMemoryKey, ProxyTextsInTheCodePageAreWrittenBackUnchanged) {
