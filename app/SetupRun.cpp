@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "ExitCodes.h"
+#include "FormatWide.h"
 #include "GlobalConfig.h"
 #include "LibrarySearch.h"
 #include "MainForm.h"
@@ -40,8 +41,8 @@ std::wstring WindowsVersionText() {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   GetVersionExW(&version);
 #pragma GCC diagnostic pop
-  return std::to_wstring(version.dwMajorVersion) + L"." + std::to_wstring(version.dwMinorVersion) + L"." +
-         std::to_wstring(version.dwBuildNumber);
+  return FormatWide(L"%u.%u.%u", {static_cast<int>(version.dwMajorVersion), static_cast<int>(version.dwMinorVersion),
+                                  static_cast<int>(version.dwBuildNumber)});
 }
 
 int RunWizard(const TSetupOptions& options) {

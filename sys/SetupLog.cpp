@@ -1,12 +1,26 @@
 #include "SetupLog.h"
 
-#include <cstdio>
+namespace {
+
+// The number in decimal with at least `digits` digits (printf's "%0*d" without printf,
+// whose C runtime implementation would be the biggest part of the log's code).
+std::string Padded(int number, std::size_t digits) {
+  std::string text = std::to_string(number);
+  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+  return text;
+}
+
+}  // namespace
 
 std::string LogLineText(const TWallClockTime& time, const std::string& text) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d  ", time.year, time.month, time.day,
-                time.hour, time.minute, time.second, time.milliseconds);
-  std::string line = stamp;
+  std::string line = Padded(time.year, 4) + "-" + Padded(time.month, 2) + "-" + Padded(time.day, 2) + " " +
+                     Padded(time.hour, 2) + ":" + Padded(time.minute, 2) + ":" + Padded(time.second, 2) + "." +
+                     Padded(time.milliseconds, 3) + "  ";
   for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;  // one line per entry
   return line + "\r\n";
+}
+
+std::string DefaultLogFileName(const TWallClockTime& time) {
+  return "REzezuSetup-" + Padded(time.year, 4) + Padded(time.month, 2) + Padded(time.day, 2) + "-" +
+         Padded(time.hour, 2) + Padded(time.minute, 2) + Padded(time.second, 2) + ".log";
 }

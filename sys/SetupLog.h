@@ -8,6 +8,8 @@
 
 // "2026-12-13 06:45:01.123  text"
 std::string LogLineText(const TWallClockTime& time, const std::string& text);
+// "REzezuSetup-20261213-064501.log"
+std::string DefaultLogFileName(const TWallClockTime& time);
 
 #ifdef _WIN32
 // Opens (creates or appends to) the log file; false when it cannot be opened.

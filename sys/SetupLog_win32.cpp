@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 namespace {
 
 HANDLE LogFile = INVALID_HANDLE_VALUE;
@@ -59,12 +57,11 @@ std::wstring DefaultSetupLogPath() {
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   SYSTEMTIME now;
   GetLocalTime(&now);
-  wchar_t name[64];
-  std::swprintf(name, 64, L"REzezuSetup-%04u%02u%02u-%02u%02u%02u.log", now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond);
+  const std::string name = DefaultLogFileName({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                                               now.wMilliseconds});
   std::wstring path(folder, length);
   if (!path.empty() && path.back() != L'\\') path += L'\\';
-  return path + name;
+  return path + AnsiToWide(name);
 }
 
 

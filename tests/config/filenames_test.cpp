@@ -1,4 +1,5 @@
 #include "FileNames.h"
+#include "SetupLog.h"
 #include "TUtils.h"
 #include "md5.h"
 
@@ -212,4 +213,24 @@ TEST_F(UniqueFileNameTest, ANameWithoutExtensionGetsTheCounterAtItsEnd) {
 TEST_F(UniqueFileNameTest, AFolderOfThatNameIsNoFile) {
   fs::create_directory(PathOf("sub.d"));
   EXPECT_EQ(TUtils::UniqueFileName(PathOf("sub.d")), PathOf("sub.d"));
+}
+
+// The log's time stamp and its default file name: zero-padded fields, one line per entry.
+TEST(SetupLogText, TimeStampsAndFileNamesAreZeroPadded) {
+  struct Case {
+    TWallClockTime time;
+    const char* text;
+    const char* line;
+    const char* fileName;
+  };
+  const Case cases[] = {
+      {{2026, 12, 13, 16, 45, 31, 123}, "Installation done", "2026-12-13 16:45:31.123  Installation done\r\n",
+       "REzezuSetup-20261213-164531.log"},
+      {{2027, 1, 2, 3, 4, 5, 7}, "", "2027-01-02 03:04:05.007  \r\n", "REzezuSetup-20270102-030405.log"},
+      {{987, 9, 9, 0, 0, 0, 0}, "a\r\nb", "0987-09-09 00:00:00.000  a  b\r\n", "REzezuSetup-09870909-000000.log"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogLineText(c.time, c.text), c.line);
+    EXPECT_EQ(DefaultLogFileName(c.time), c.fileName);
+  }
 }

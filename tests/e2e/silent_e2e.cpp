@@ -3,6 +3,7 @@
 #include "EndToEnd.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -142,6 +143,10 @@ TEST_F(Silent, SilentInstallLeavesWhatTheWizardLeaves) {
         std::string("Exit code: 0")})
     EXPECT_NE(log.find(step), std::string::npos) << step;
   EXPECT_EQ(log.find("password ="), std::string::npos) << "no password value in the log";
+  // The numbers in it: time stamps, the Windows version, a number setting.
+  for (const char* line : {R"((^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}  Command line: )",
+                           R"(  Windows version: \d+\.\d+\.\d+\r\n)", R"(  Setting win_x = -?\d+\r\n)"})
+    EXPECT_TRUE(std::regex_search(log, std::regex(line))) << line;
 }
 
 // NSIS's /D= takes the rest of the line, blanks and all; the shortcut switches leave out theirs.
