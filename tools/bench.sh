@@ -262,13 +262,15 @@ set xtics rotate by -40 scale 0
 set ylabel "ours relative to theirs (theirs = 1)"
 set yrange [0:*]
 set grid ytics
-set key top left
+set key top right
+set offsets 0, 0, 1, 0
 set datafile separator "\t"
 set title "Figures 1-5"
 plot "$work/chart-bars" using 2:xtic(1) title "ours" lc rgb "#1f77b4", \
      "" using 3 title "NSIS / plain code / minimal program" lc rgb "#aaaaaa", \
      "" using 0:4 with points pt 7 ps 1.2 lc rgb "#d62728" title "goal"
 set style data linespoints
+set offsets 0, 0, 0, 0
 set xtics norotate
 set logscale x 2
 set xlabel "payload (MiB)"
