@@ -2,6 +2,8 @@
 //
 // Usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]
 //                     [--delay-import DLL]... [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...
+//        pecheck --extract FILE TYPE:NAME[:LANGUAGE] OUT
+//        pecheck --compare FILE1 FILE2
 //
 // Always prints the machine, the subsystem, the imported and delay-imported DLLs and every
 // resource (type, name, language, size), and always checks that only system DLLs are
@@ -11,6 +13,10 @@
 // RT_GROUP_ICON, RT_VERSION, ...); NAME is a name or "#" + number; LANGUAGE and SIZE are
 // numbers; "*" matches anything, and an omitted field too. Names compare without case.
 // Exit code 0 when every check holds, 1 when one fails, 2 when the file cannot be read.
+//
+// --extract writes the data of the first matching resource to OUT (exit code 1: none matches).
+// --compare exits with 0 when the files are byte for byte the same; otherwise it prints where
+// the first difference lies (a header field, a section by name, a resource) and exits with 1.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -65,6 +71,7 @@ bool IsSystemDll(const std::string& name) {
 
 struct Section {
   std::uint32_t virtualAddress, virtualSize, rawOffset, rawSize, characteristics;
+  std::string name;
 };
 constexpr std::uint32_t SectionExecutable = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
 
@@ -73,6 +80,7 @@ struct Resource {
   std::string name;  // a name, or "#" + number
   std::uint32_t language;
   std::uint32_t size;
+  std::uint32_t dataRva;
 };
 
 // One function of a delay-imported DLL and where its import address slot points.
@@ -83,6 +91,10 @@ struct DelayImport {
 };
 
 struct Image {
+  std::size_t coffHeader = 0, optionalHeader = 0, headersEnd = 0;
+  std::uint32_t exportDirectory = 0;   // RVA, 0 when there is none
+  std::uint32_t certificateTable = 0;  // file offset (not an RVA), 0 when there is none
+  std::uint32_t certificateTableSize = 0;
   std::uint16_t machine = 0;
   bool pe32Plus = false;
   std::uint16_t subsystem = 0;
@@ -121,6 +133,9 @@ public:
         return (s.characteristics & SectionExecutable) != 0;
     return false;
   }
+
+  std::size_t Size() const { return bytes_.size(); }
+  const std::vector<unsigned char>& Bytes() const { return bytes_; }
 
   std::vector<Section> sections;  // filled from the section table
 
@@ -238,10 +253,21 @@ Image ReadImage(Reader& r) {
   const std::size_t directories = optional + (image.pe32Plus ? 112 : 96);
   const std::uint32_t directoryCount = r.U32(directories - 4);
 
+  image.coffHeader = coff;
+  image.optionalHeader = optional;
+  image.headersEnd = r.U32(optional + 60);  // SizeOfHeaders
+  if (directoryCount > 0) image.exportDirectory = r.U32(directories);
+  if (directoryCount > 4) {
+    image.certificateTable = r.U32(directories + 32);
+    image.certificateTableSize = r.U32(directories + 36);
+  }
+
   const std::size_t sectionTable = optional + optionalSize;
   for (std::uint32_t i = 0; i < sectionCount; ++i) {
     const std::size_t s = sectionTable + 40 * i;
-    r.sections.push_back({r.U32(s + 12), r.U32(s + 8), r.U32(s + 20), r.U32(s + 16), r.U32(s + 36)});
+    std::string name;
+    for (std::size_t c = 0; c < 8 && r.U8(s + c) != 0; ++c) name += static_cast<char>(r.U8(s + c));
+    r.sections.push_back({r.U32(s + 12), r.U32(s + 8), r.U32(s + 20), r.U32(s + 16), r.U32(s + 36), name});
   }
 
   if (directoryCount > 1 && r.U32(directories + 8) != 0) {
@@ -277,7 +303,7 @@ Image ReadImage(Reader& r) {
         const std::string resourceName = EntryName(r, base, name.name, false);
         for (const DirEntry& language : Directory(r, base + (name.target & 0x7FFFFFFFu))) {
           const std::size_t data = base + (language.target & 0x7FFFFFFFu);
-          image.resources.push_back({typeName, resourceName, language.name, r.U32(data + 4)});
+          image.resources.push_back({typeName, resourceName, language.name, r.U32(data + 4), r.U32(data)});
         }
       }
     }
@@ -324,14 +350,129 @@ bool ResourceMatches(const std::vector<std::string>& expected, const Resource& r
 
 int Usage() {
   std::cerr << "usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]\n"
-               "               [--delay-import DLL]... [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...\n";
+               "               [--delay-import DLL]... [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...\n"
+               "       pecheck --extract FILE TYPE:NAME[:LANGUAGE] OUT\n"
+               "       pecheck --compare FILE1 FILE2\n";
   return 2;
+}
+
+std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+int Extract(const std::string& path, const std::string& wanted, const std::string& out) {
+  const std::vector<std::string> fields = Split(wanted, ':');
+  if (fields.size() < 2 || fields.size() > 3) return Usage();
+  auto bytes = ReadBytes(path);
+  if (!bytes) {
+    std::cerr << "pecheck: cannot read " << path << "\n";
+    return 2;
+  }
+  Reader reader(std::move(*bytes));
+  try {
+    const Image image = ReadImage(reader);
+    for (const Resource& r : image.resources) {
+      if (!ResourceMatches(fields, r)) continue;
+      const std::size_t at = reader.Offset(r.dataRva);
+      if (at + r.size > reader.Size()) throw std::runtime_error("resource data beyond the end of the file");
+      std::ofstream file(out, std::ios::binary | std::ios::trunc);
+      file.write(reinterpret_cast<const char*>(reader.Bytes().data() + at), r.size);
+      if (!file.flush()) {
+        std::cerr << "pecheck: cannot write " << out << "\n";
+        return 2;
+      }
+      std::cout << "extracted " << r.type << " " << r.name << " " << r.language << " " << r.size << " -> " << out
+                << "\n";
+      return 0;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "pecheck: " << path << ": " << e.what() << "\n";
+    return 2;
+  }
+  std::cout << "FAIL: no resource " << wanted << "\n";
+  return 1;
+}
+
+std::string Hex(std::size_t value) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  do {
+    text.insert(text.begin(), digits[value % 16]);
+    value /= 16;
+  } while (value != 0);
+  return "0x" + text;
+}
+
+// Where a file offset lies: a header field a build may vary, a section, a resource in it.
+std::string Place(const Reader& r, const Image& image, std::size_t at) {
+  auto within = [at](std::size_t start, std::size_t size) { return at >= start && at - start < size; };
+  if (image.certificateTable != 0 && within(image.certificateTable, image.certificateTableSize))
+    return "the signature (certificate table)";
+  if (within(image.coffHeader + 4, 4)) return "the headers (COFF time stamp)";
+  if (within(image.optionalHeader + 64, 4)) return "the headers (checksum)";
+  if (within(image.optionalHeader + 96 + (image.pe32Plus ? 16 : 0) + 32, 8))
+    return "the headers (certificate table entry)";
+  if (at < image.headersEnd) return "the headers";
+  for (const Section& s : r.sections) {
+    if (!within(s.rawOffset, s.rawSize)) continue;
+    std::string place = "section " + s.name;
+    const auto exports = TryOffset(r, image.exportDirectory);
+    if (exports && within(*exports + 4, 4)) return place + " (export directory time stamp)";
+    for (const Resource& res : image.resources) {
+      const auto data = TryOffset(r, res.dataRva);
+      if (data && within(*data, res.size))
+        return place + " (resource " + res.type + " " + res.name + " " + std::to_string(res.language) + ", at " +
+               Hex(at - *data) + " in it)";
+    }
+    return place;
+  }
+  return "no section (after the last one)";
+}
+
+int Compare(const std::string& first, const std::string& second) {
+  const auto a = ReadBytes(first);
+  const auto b = ReadBytes(second);
+  if (!a || !b) {
+    std::cerr << "pecheck: cannot read " << (a ? second : first) << "\n";
+    return 2;
+  }
+  const std::size_t common = std::min(a->size(), b->size());
+  const auto mismatch = std::mismatch(a->begin(), a->begin() + common, b->begin());
+  const std::size_t at = static_cast<std::size_t>(mismatch.first - a->begin());
+  if (at == common && a->size() == b->size()) {
+    std::cout << "identical: " << first << " and " << second << " (" << a->size() << " bytes)\n";
+    return 0;
+  }
+  std::size_t differing = std::max(a->size(), b->size()) - common;
+  for (std::size_t i = at; i < common; ++i) differing += (*a)[i] != (*b)[i];
+  std::cout << "files " << first << " and " << second << ": " << differing << " bytes differ; sizes "
+            << a->size() << " and " << b->size() << "\n";
+  try {
+    Reader reader(*a);
+    const Image image = ReadImage(reader);
+    std::cout << "first difference at " << Hex(at) << " in " << Place(reader, image, at) << "\n";
+    // Then where each further run of differing bytes starts, a few of them.
+    int shown = 0;
+    for (std::size_t i = at + 1; i < common && shown < 12; ++i)
+      if ((*a)[i] != (*b)[i] && (*a)[i - 1] == (*b)[i - 1]) {
+        std::cout << "  also at " << Hex(i) << " in " << Place(reader, image, i) << "\n";
+        ++shown;
+      }
+  } catch (const std::exception&) {
+    std::cout << "first difference at " << Hex(at) << " (" << first << " is no PE file)\n";
+  }
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  const std::string mode = argv[1];
+  if (mode == "--extract") return argc == 5 ? Extract(argv[2], argv[3], argv[4]) : Usage();
+  if (mode == "--compare") return argc == 4 ? Compare(argv[2], argv[3]) : Usage();
   std::string expectedMachine, expectedSubsystem;
   std::vector<std::string> expectedResources, expectedDelayImports;
   for (int i = 2; i < argc; ++i) {
