@@ -452,12 +452,19 @@ int Compare(const std::string& first, const std::string& second) {
   try {
     Reader reader(*a);
     const Image image = ReadImage(reader);
-    std::cout << "first difference at " << Hex(at) << " in " << Place(reader, image, at) << "\n";
-    // Then where each further run of differing bytes starts, a few of them.
-    int shown = 0;
-    for (std::size_t i = at + 1; i < common && shown < 12; ++i)
-      if ((*a)[i] != (*b)[i] && (*a)[i - 1] == (*b)[i - 1]) {
-        std::cout << "  also at " << Hex(i) << " in " << Place(reader, image, i) << "\n";
+    // Where each run of differing bytes starts. The checksum covers the whole file, so it
+    // differs whenever anything else does: the first difference is named elsewhere if there is one.
+    std::vector<std::size_t> runs;
+    for (std::size_t i = at; i < common; ++i)
+      if ((*a)[i] != (*b)[i] && (i == at || (*a)[i - 1] == (*b)[i - 1])) runs.push_back(i);
+    if (a->size() != b->size() && (runs.empty() || (*a)[common - 1] == (*b)[common - 1])) runs.push_back(common);
+    const std::size_t checksum = image.optionalHeader + 64;
+    std::size_t first = 0;
+    while (first + 1 < runs.size() && runs[first] >= checksum && runs[first] < checksum + 4) ++first;
+    std::cout << "first difference at " << Hex(runs[first]) << " in " << Place(reader, image, runs[first]) << "\n";
+    for (std::size_t i = 0, shown = 0; i < runs.size() && shown < 12; ++i)
+      if (i != first) {
+        std::cout << "  also at " << Hex(runs[i]) << " in " << Place(reader, image, runs[i]) << "\n";
         ++shown;
       }
   } catch (const std::exception&) {
