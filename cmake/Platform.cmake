@@ -5,6 +5,12 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 
 add_compile_options(-Wall -Wextra)
 
+# Reproducible builds: the same sources give the same bytes in any folder, at any time. No
+# folder of the build in the objects (__FILE__, debug information): the build folder, the
+# more specific one (often inside the sources), is mapped last, which GCC lets win.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/)
+
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(RZ_TARGET win64)
@@ -16,6 +22,9 @@ if(WIN32)
   # Nothing but system DLLs beside our programs: not even libwinpthread-1.dll.
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " -static")
+  # No link time in the PE header or in a DLL's export directory (tools/pecheck --compare).
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--no-insert-timestamp")
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--no-insert-timestamp")
   add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
   # Small code: the programs spend their time in system calls. One section per function
   # and datum, so that links with --gc-sections drop what nothing uses.
