@@ -2,10 +2,11 @@
 # A signed release made with a throw-away CA and code-signing certificate: the setup and each
 # payload program inside it verify against the CA; a changed byte in the setup's code breaks
 # its signature; an unsigned release of the same folder verifies not and is the same file as
-# before signing. Reuses the build of release_build.sh in FOLDER.
-# Usage: signing_test.sh PECHECK OBJDUMP FOLDER SOURCE_NAME TARGET WORK
+# before signing. Reuses the build of release_build.sh in FOLDER. With a Wine template, the
+# signed setup installs silently under Wine and the installed programs carry their signatures.
+# Usage: signing_test.sh PECHECK OBJDUMP FOLDER SOURCE_NAME TARGET WORK [WINE_RUN TEMPLATE]
 set -uo pipefail
-pecheck=$1 objdump=$2 folder=$3 name=$4 target=$5 work=$6
+pecheck=$1 objdump=$2 folder=$3 name=$4 target=$5 work=$6 wine_run=${7:-} template=${8:-}
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 2
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -69,6 +70,16 @@ for ((i = 0; i < ${#forms[@]}; i += 2)); do
     || fail "the $form manifest does not name the setup's hash"
 done
 grep -q "time stamp server http://127.0.0.1:9/ cannot be reached" pem.log || fail "no word of the time stamp server"
+
+if [ -n "$template" ]; then
+  "$wine_run" --template "$template" --work "$PWD/wine" --name signed --keep --timeout 300 \
+    -- "$PWD/pem/$exe" /S '/DIR=C:\Quorvel Signed' || fail "the signed setup did not install (exit code $?)"
+  installed=$(echo "$PWD"/wine/signed.*/prefix/drive_c/"Quorvel Signed")
+  for program in pem/embedded/*; do
+    cmp "$program" "$installed/${program##*/}" || fail "not installed as signed: ${program##*/}"
+    expect_verify pass "$installed/${program##*/}"
+  done
+fi
 
 # One changed byte in the code (not in the signature) and the signature no longer holds.
 code=$((16#$("$objdump" -h pem/"$exe" | awk '$2 == ".text" { print $6 }')))
