@@ -61,6 +61,8 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     || { cat "$build_dir/configure.log"; exit 1; }
 fi
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+[ "$(cache_value CMAKE_TOOLCHAIN_FILE)" = "$root/cmake/toolchain-$target.cmake" ] \
+  || die "$build_dir is not a $target build of $root"
 version=$(cache_value CMAKE_PROJECT_VERSION)
 website=$(cache_value PRODUCT_WEBSITE)
 [ -n "$version" ] || die "no project version in $build_dir/CMakeCache.txt"
