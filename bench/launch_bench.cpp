@@ -10,7 +10,7 @@
 //       installer with /S); prints the time from process start to its end, the largest
 //       peak working set seen while it ran, and what it installed (files, links, values),
 //       so that two installers can be shown to do the same work.
-//   launch_bench.exe firstwindow EXE
+//   launch_bench.exe firstwindow EXE [ARGUMENT]
 //       Prints the time from process start until the program shows a top-level window,
 //       then ends the program.
 //
@@ -284,10 +284,10 @@ int Silent(const std::wstring& exe, const std::wstring& arguments) {
   return 0;
 }
 
-int FirstWindow(const std::wstring& exe) {
+int FirstWindow(const std::wstring& exe, const std::wstring& arguments) {
   WindowDriver driver;
   auto start = Clock::now();
-  if (!driver.Launch(exe)) return 2;
+  if (!driver.Launch(exe, {}, arguments)) return 2;
   bool shown = Poll([&] { return ShownWindowOf(driver.ProcessId()) != nullptr; }, std::chrono::seconds(30));
   auto end = Clock::now();
   driver.Terminate();
@@ -307,7 +307,9 @@ int main(int argc, char** argv) {
     std::wstring arguments;
     for (int i = 3; i < argc; ++i) arguments += L" " + std::wstring(argv[i], argv[i] + strlen(argv[i]));
     rc = Silent(exe, arguments);
-  } else if (mode == "firstwindow") rc = FirstWindow(exe);
+  } else if (mode == "firstwindow") {
+    rc = FirstWindow(exe, argc > 3 ? std::wstring(argv[3], argv[3] + strlen(argv[3])) : L"");
+  }
   else fprintf(stderr, "usage: launch_bench.exe walk|silent|firstwindow EXE ...\n");
   fflush(stdout);
   return rc;

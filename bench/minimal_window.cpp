@@ -1,6 +1,11 @@
 // The smallest window program: registers a class, shows one window and runs its message
 // loop. The yardstick for how soon a Win32 program built like ours can show a window.
+// With the argument "com" it first initializes COM, as a program must that decodes its
+// pictures with OLE (the wizard does).
 #include <windows.h>
+#include <objbase.h>
+
+#include <cstring>
 
 namespace {
 
@@ -14,7 +19,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+  if (strstr(commandLine, "com")) CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;

@@ -7,7 +7,8 @@
 #   2. launch to installed, REzezuSetup.exe /S against the NSIS installer /S
 #   3. the installation engine against the plainest code doing the same, per phase
 #   4. peak working set of the silent installations
-#   5. time to the first window, ours and a minimal window program
+#   5. time to the first window, ours and a minimal window program (also one that first
+#      initializes COM, as the wizard must to decode its pictures)
 #   6. growth of time and peak working set with the payload padded to 2, 16 and 128 MiB
 # Every run is in a fresh prefix copied from the build's template; ours and theirs take
 # turns. The programs come from bench/ (built with RZ_BUILD_BENCH=ON); NSIS and gnuplot
@@ -105,6 +106,8 @@ for i in $(seq "$repetitions"); do
   wine_run window "$programs/launch_bench.exe" firstwindow "$setup64" | record first_window_ms ours_window
   wine_run minimal "$programs/launch_bench.exe" firstwindow "$programs/minimal_window.exe" |
     record first_window_ms minimal_window
+  wine_run minimal-com "$programs/launch_bench.exe" firstwindow "$programs/minimal_window.exe" com |
+    record first_window_ms minimal_com_window
   echo "   round $i done"
 done
 out=$(wine_run engine "$programs/engine_bench.exe" "$payload" "$repetitions")
@@ -179,6 +182,7 @@ slope() {  # prefix
   row "4. peak working set, /S vs NSIS /S" "MiB" ours_memory nsis_memory 1.0 1048576 "4 memory"
   row "   the wizard vs NSIS /S" "MiB" walk_memory nsis_memory - 1048576 "4 wizard"
   row "5. first window vs minimal program" "ms" ours_window minimal_window 1.1 1 "5 window"
+  row "   vs minimal program that first initializes COM" "ms" ours_window minimal_com_window - 1 "5 COM"
   for mb in "${sizes[@]}"; do
     row "6. $mb MiB: engine vs the plainest code" "ms" "engine_$mb" "plain_$mb" 1.2 1 "6 engine $mb"
     row "   $mb MiB: files: worker vs CopyFile" "ms" "engine_files_$mb" "plain_files_$mb" - 1 "6 files $mb"
