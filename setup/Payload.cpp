@@ -45,7 +45,7 @@ bool WriteAll(HANDLE file, const char* data, DWORD size) {
 // The bytes go to a new file beside the target first, which then replaces the target in
 // one step, so a write that fails midway (a full disk) leaves the old file as it was, or
 // no file, and never a truncated one.
-unsigned long TUtils::SaveResourceToFile(const std::string& resourceName, const std::string& filePath) {
+void TUtils::SaveResourceToFile(const std::string& resourceName, const std::string& filePath) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC resource = FindResourceA(module, resourceName.c_str(), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
   if (resource == nullptr) throw ESetupError("Resource not found: " + resourceName);
@@ -75,5 +75,4 @@ unsigned long TUtils::SaveResourceToFile(const std::string& resourceName, const 
     DeleteFileA(newFile.c_str());
     throw ESetupError("Cannot replace file: " + filePath);
   }
-  return size;
 }

@@ -4,6 +4,6 @@
 
 namespace TUtils {
 // Writes the RCDATA resource of that name to the file; raises ESetupError when the
-// resource is missing or the file cannot be written whole. Returns the bytes written.
-unsigned long SaveResourceToFile(const std::string& resourceName, const std::string& filePath);
+// resource is missing or the file cannot be written whole.
+void SaveResourceToFile(const std::string& resourceName, const std::string& filePath);
 }  // namespace TUtils

@@ -62,9 +62,8 @@ bool TSetupThread::Install() {
 
 std::string TSetupThread::ExtractPayloadFile(const std::string& name, const std::string& extension) {
   std::string path = JoinPath(TargetFolder, name + extension);
-  unsigned long size = 0;
   try {
-    size = TUtils::SaveResourceToFile(name, path);
+    TUtils::SaveResourceToFile(name, path);
   } catch (const std::exception& error) {
     LogLine("File not written: " + path + " (" + error.what() + ", Windows error " +
             std::to_string(GetLastError()) + ")");
@@ -73,7 +72,7 @@ std::string TSetupThread::ExtractPayloadFile(const std::string& name, const std:
     LogLine("File not written: " + path);
     return {};
   }
-  LogLine("File written: " + path + " (" + std::to_string(size) + " bytes)");
+  LogLine("File written: " + path + " (" + std::to_string(FileSizeOf(path)) + " bytes)");
   return path;
 }
 

@@ -29,11 +29,10 @@ TEST(SaveResourceToFile, WritesTheResourceByteForByte) {
   std::string folder = FreshFolder("save_plain");
   for (const char* name : {"ACCPAL", "LIBFLAC", "ogg"}) {
     std::string path = folder + "\\" + name + ".bin";
-    const unsigned long written = TUtils::SaveResourceToFile(name, path);
+    TUtils::SaveResourceToFile(name, path);
     std::string expected = ResourceBytes(name);
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(ReadWholeFile(path), expected) << name;
-    EXPECT_EQ(written, expected.size()) << name;
   }
   EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"ACCPAL.bin", "LIBFLAC.bin", "ogg.bin"}))
       << "nothing is left beside the written files";
@@ -44,7 +43,7 @@ TEST(SaveResourceToFile, WritesAResourceLargerThanOnePieceByteForByte) {
   std::string path = folder + "\\large.bin";
   const std::string expected = ResourceBytes("LARGE");
   ASSERT_GT(expected.size(), 2u << 20);
-  EXPECT_EQ(TUtils::SaveResourceToFile("LARGE", path), expected.size());
+  TUtils::SaveResourceToFile("LARGE", path);
   EXPECT_TRUE(ReadWholeFile(path) == expected) << "the file differs from the resource";
 }
 
