@@ -25,22 +25,22 @@ public:
         *out++ = *p;
         continue;
       }
-      const char* spec = p + 1;
-      if (*spec == '%') {
+      const char* conversion = p + 1;
+      if (*conversion == '%') {
         *out++ = '%';
-        p = spec;
-      } else if (*spec == 's') {
+        p = conversion;
+      } else if (*conversion == 's') {
         for (const char* s = va_arg(args, const char*); *s && out < end; ++s) *out++ = *s;
-        p = spec;
-      } else if (spec[0] == 'z' && spec[1] == 'u') {
+        p = conversion;
+      } else if (conversion[0] == 'z' && conversion[1] == 'u') {
         out = AppendNumber(out, end, va_arg(args, std::size_t));
-        p = spec + 1;
-      } else if (spec[0] == 'l' && spec[1] == 'u') {
+        p = conversion + 1;
+      } else if (conversion[0] == 'l' && conversion[1] == 'u') {
         out = AppendNumber(out, end, va_arg(args, unsigned long));
-        p = spec + 1;
-      } else if (*spec == 'u') {
+        p = conversion + 1;
+      } else if (*conversion == 'u') {
         out = AppendNumber(out, end, va_arg(args, unsigned));
-        p = spec;
+        p = conversion;
       } else {
         *out++ = '%';
       }

@@ -493,12 +493,12 @@ int main(int argc, char** argv) {
     else return Usage();
   }
 
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  auto bytes = ReadBytes(argv[1]);
+  if (!bytes) {
     std::cerr << "pecheck: cannot read " << argv[1] << "\n";
     return 2;
   }
-  Reader reader(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
+  Reader reader(std::move(*bytes));
   Image image;
   try {
     image = ReadImage(reader);
