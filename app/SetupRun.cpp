@@ -17,6 +17,7 @@
 #include <objbase.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,29 @@ BOOL CALLBACK BringSetupWindowToFront(HWND window, LPARAM) {
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
   return FALSE;
+}
+
+// This program's path in each form a launcher may give it: as the loader has it, long and short.
+std::vector<std::wstring> OwnPathForms() {
+  std::vector<std::wstring> forms;
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (length == 0) return forms;
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  forms.push_back(path);
+  using TPathConversion = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
+  for (TPathConversion convert : {TPathConversion(GetLongPathNameW), TPathConversion(GetShortPathNameW)}) {
+    std::wstring other(convert(path.c_str(), nullptr, 0), L'\0');
+    const DWORD length = other.empty() ? 0 : convert(path.c_str(), &other[0], static_cast<DWORD>(other.size()));
+    if (length > 0 && length < other.size()) forms.push_back(other.substr(0, length));
+  }
+  return forms;
 }
 
 std::wstring WindowsVersionText() {
@@ -94,7 +118,7 @@ int RunInstallation(const TSetupOptions& options) {
 int RunSetup(const std::wstring& commandLine) {
   RestrictLibrarySearchToSystemFolder();
   // Before anything is read or written: a bad command line changes nothing.
-  const TCommandLine parsed = ParseCommandLine(ArgumentsOf(commandLine));
+  const TCommandLine parsed = ParseCommandLine(ArgumentsOf(commandLine, OwnPathForms()));
   const TSetupOptions& options = parsed.options;
   // The folder dialog and the shell links need an apartment-threaded COM on this thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -49,14 +49,22 @@ std::wstring NextArgument(const std::wstring& text, std::size_t& position, std::
 
 }  // namespace
 
-std::wstring ArgumentsOf(const std::wstring& commandLine) {
-  // As CommandLineToArgvW: a quoted name ends at its closing quote, another at a blank.
+std::wstring ArgumentsOf(const std::wstring& commandLine, const std::vector<std::wstring>& ownPaths) {
   std::size_t position = 0;
   if (!commandLine.empty() && commandLine[0] == L'"') {
     position = commandLine.find(L'"', 1);
     position = position == std::wstring::npos ? commandLine.size() : position + 1;
   } else {
-    while (position < commandLine.size() && !IsBlank(commandLine[position])) ++position;
+    for (const std::wstring& path : ownPaths) {
+      const std::size_t end = path.size();
+      if (!path.empty() && StartsWithNoCase(commandLine, Upper(path)) &&
+          (end == commandLine.size() || IsBlank(commandLine[end]))) {
+        position = end;
+        break;
+      }
+    }
+    if (position == 0)
+      while (position < commandLine.size() && !IsBlank(commandLine[position])) ++position;
   }
   while (position < commandLine.size() && IsBlank(commandLine[position])) ++position;
   return commandLine.substr(position);

@@ -11,6 +11,7 @@
 //   /?, /HELP              the list of switches
 // Parsed before anything else happens, so that a bad command line changes nothing.
 #include <string>
+#include <vector>
 
 enum TRunMode {
   rmWizard,      // the wizard, as without arguments
@@ -34,8 +35,13 @@ struct TCommandLine {
   TSetupOptions options;  // when !valid, only the mode and the log are set
 };
 
-// The arguments of a full command line: what follows the program's name (quoted or not).
-std::wstring ArgumentsOf(const std::wstring& commandLine);
+// The arguments of a full command line: what follows the program's name. A launcher that
+// starts the program without a command line (CreateProcess(path, NULL)) gives its path
+// unquoted, blanks and all: a line that begins with one of `ownPaths` (the forms of this
+// program's path, long and short) in any letter case, and then ends or goes on with a
+// blank, has that path as its name. Any other line loses its first token as
+// CommandLineToArgvW has it: up to the closing quote, or else up to the first blank.
+std::wstring ArgumentsOf(const std::wstring& commandLine, const std::vector<std::wstring>& ownPaths = {});
 
 // Parses the arguments (ArgumentsOf the command line). A folder must be absolute
 // ("X:\..." or "\\server\share..."); an unknown switch, a plain word or a switch without

@@ -25,6 +25,14 @@ void TControl::SetEnabled(bool enabled) {
   if (FForm) FForm->ScheduleFocusCheck();
 }
 
+void TControl::Raise(const std::function<void()>& event) {
+  if (!event) return;
+  if (FForm)
+    FForm->RunHandler(event);
+  else
+    event();
+}
+
 std::wstring WindowText(HWND window) {
   int length = GetWindowTextLengthW(window);
   std::wstring text(length + 1, L'\0');
@@ -128,7 +136,7 @@ void TPageControl::SetActivePageIndex(int index) {
 // --- TButton ---
 
 void TButton::Click() {
-  if (Enabled() && onClick) onClick();
+  if (Enabled()) Raise(onClick);
 }
 
 bool TButton::PressWithEnter() {
@@ -147,7 +155,7 @@ bool TCheckBox::Checked() const { return SendMessageW(FHandle, BM_GETCHECK, 0, 0
 void TCheckBox::SetChecked(bool checked) {
   if (Checked() == checked) return;
   SendMessageW(FHandle, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-  if (onClick) onClick();
+  Raise(onClick);
 }
 
 void TCheckBox::Notify(WORD code) {
@@ -182,7 +190,7 @@ void TComboBox::SetItemIndex(int index) {
 
 void TComboBox::Choose(int index) {
   SetItemIndex(index);
-  if (onChange) onChange();
+  Raise(onChange);
 }
 
 bool TComboBox::WantsEnter() const {
@@ -190,7 +198,7 @@ bool TComboBox::WantsEnter() const {
 }
 
 void TComboBox::Notify(WORD code) {
-  if (code == CBN_SELCHANGE && onChange) onChange();
+  if (code == CBN_SELCHANGE) Raise(onChange);
 }
 
 // --- TProgressBar ---

@@ -50,13 +50,6 @@ public:
 protected:
   friend class TForm;
 
-// What a layout table can ask of a control beyond its box, font and tab order.
-enum TLayoutFlag : unsigned {
-  lfNone = 0,
-  lfWordWrap = 1,  // labels: wrap the text at the box's width
-  lfHidden = 2,    // not visible after creation
-  lfCentred = 4,   // pictures: drawn at their own size in the box's middle
-};
   // Window class, styles and a hook that runs once the window exists.
   virtual const wchar_t* WindowClass() const = 0;
   // The window class of controls that draw themselves (they override Paint).
@@ -81,6 +74,9 @@ enum TLayoutFlag : unsigned {
   // The answer to the WM_CTLCOLORSTATIC/WM_CTLCOLORBTN that this control sent to its
   // parent: a brush, or 0 for the system's colours. Controls show what they stand on.
   virtual LRESULT ReflectedColor(HDC dc) const;
+
+  // Raises one of the control's events through its form's guard (TForm::RunHandler).
+  void Raise(const std::function<void()>& event);
 
   HWND FHandle = nullptr;
   TControl* FParent = nullptr;

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "AnsiText.h"
+#include "SetupLog.h"
 
 #include <commctrl.h>
 
@@ -185,6 +186,12 @@ bool TForm::CanTakeFocusNow(const TControl* control) {
 
 bool TForm::HandleDialogKey(const MSG& message) {
   if (message.message != WM_KEYDOWN || !FHandle) return false;
+  bool handled = false;
+  RunHandler([&] { handled = HandleDialogKeyNow(message); });
+  return handled;
+}
+
+bool TForm::HandleDialogKeyNow(const MSG& message) {
   if (message.hwnd != FHandle && !IsChild(FHandle, message.hwnd)) return false;
   TControl* focus = OwnControl(GetFocus());
   switch (message.wParam) {
@@ -238,16 +245,22 @@ int TForm::ShowMessageBox(const std::wstring& text, UINT type) {
 }
 
 void TForm::HandleException(const std::exception& error) {
+  LogLine(std::string("Error: ") + error.what());
   ShowMessageBox(AnsiToWide(error.what()), MB_OK | MB_ICONERROR);
 }
 
-LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+void TForm::RunHandler(const std::function<void()>& handler) {
   try {
-    return WndProc(message, wParam, lParam);
+    handler();
   } catch (const std::exception& error) {
     HandleException(error);
-    return 0;
   }
+}
+
+LRESULT TForm::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  RunHandler([&] { result = WndProc(message, wParam, lParam); });
+  return result;
 }
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

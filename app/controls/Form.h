@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ public:
   // The button Enter presses when the focus is not on a button, as a dialog's default one.
   TButton* DefaultButton = nullptr;
 
+  // Runs an event handler. An error it raises is reported by HandleException and goes no
+  // further: every way into a handler (a click, Enter, Space, a call from the program) comes
+  // through here, so none of them can end the program.
+  void RunHandler(const std::function<void()>& handler);
+
   // Gives `control` the keyboard focus, now or when the window is next activated.
   void FocusControl(TControl* control);
 
@@ -76,9 +82,9 @@ protected:
   virtual bool CloseQuery() { return true; }
   // A message box owned by the form; returns the button pressed.
   virtual int ShowMessageBox(const std::wstring& text, UINT type);
-  // An error that a handler of the window raised: shown in a message box, and the window
-  // goes on.
-  void HandleException(const std::exception& error);
+  // An error that a handler of the window raised: logged and shown in a message box, and
+  // the window goes on.
+  virtual void HandleException(const std::exception& error);
 
   HFONT Font(const TFontDesc& wanted);
   // Destroys the window without ending the program. A derived form calls it from its own
@@ -97,6 +103,7 @@ private:
   TControl* OwnControl(HWND window) const;
   static bool CanTakeFocusNow(const TControl* control);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleDialogKeyNow(const MSG& message);
   void CreateControl(const TLayoutEntry& entry);
 
   HWND FHandle = nullptr;

@@ -6,9 +6,12 @@
 #include "AnsiText.h"
 #include "FileNames.h"
 #include "SetupThread.h"
+#include "ShellLinks.h"
 #include "TUtils.h"
 
 #include <shlobj.h>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +34,37 @@ int CountSettingsValues() {
   RegCloseKey(key);
   return static_cast<int>(count);
 }
+
+// Takes the shell's link class out of the registry for the life of the object, so that the
+// link object cannot be created, and puts it back afterwards.
+class TShellLinkClassHidden {
+public:
+  TShellLinkClassHidden() {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Backup);
+    HKEY backup = nullptr, original = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, Backup, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &backup, nullptr);
+    RegOpenKeyExW(HKEY_LOCAL_MACHINE, Class, 0, KEY_READ, &original);
+    FHidden = RegCopyTreeW(original, nullptr, backup) == ERROR_SUCCESS &&
+              RegDeleteTreeW(HKEY_LOCAL_MACHINE, Class) == ERROR_SUCCESS;
+    RegCloseKey(original);
+    RegCloseKey(backup);
+  }
+  ~TShellLinkClassHidden() {
+    HKEY backup = nullptr, restored = nullptr;
+    RegOpenKeyExW(HKEY_LOCAL_MACHINE, Backup, 0, KEY_READ, &backup);
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, Class, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored, nullptr);
+    RegCopyTreeW(backup, nullptr, restored);
+    RegCloseKey(restored);
+    RegCloseKey(backup);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Backup);
+  }
+  bool Hidden() const { return FHidden; }
+
+private:
+  static constexpr const wchar_t* Class = L"Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}";
+  static constexpr const wchar_t* Backup = L"Software\\RzTestBackup\\ShellLinkClass";
+  bool FHidden = false;
+};
 
 class ProgressTest : public WizardTest {
 protected:
@@ -191,6 +225,41 @@ TEST_F(ProgressTest, WholeInstallationWithTheRealWorker) {
   form->btnNext.Click();
   EXPECT_FALSE(IsWindow(env.owner));
   EXPECT_TRUE(FileThere(DesktopLink()));
+}
+
+// Finish when the shell's link object cannot be created: the shortcut raises, the error is
+// shown and the window stays on the finish page, whether Finish is clicked or pressed with
+// Enter from the keyboard (where the focus starts).
+TEST_F(ProgressTest, FinishWithoutTheLinkObjectReportsTheErrorByClickOrEnter) {
+  env.vistaOrLater = true;  // Finish starts no recorder
+  GoToAudioPage();
+  Send(WM_SETUP_STARTED);
+  Send(WM_SETUP_DONE);
+  TShellLinkClassHidden hidden;
+  ASSERT_TRUE(hidden.Hidden());
+  DeleteFileA(DesktopLink().c_str());
+  const std::function<void()> ways[] = {
+      [&] { SendMessageW(form->btnNext.Handle(), BM_CLICK, 0, 0); },
+      [&] {
+        form->Show();
+        SetForegroundWindow(form->Handle());
+        form->FocusControl(&form->btnNext);
+        const MSG enter{form->btnNext.Handle(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+        EXPECT_TRUE(form->HandleDialogKey(enter));
+      },
+  };
+  for (const auto& press : ways) {
+    env.boxes.clear();
+    env.Answer(IDOK);
+    press();
+    ASSERT_EQ(env.boxes.size(), 1u);
+    EXPECT_EQ(env.boxes[0].text, L"Cannot create the shell link object");
+    EXPECT_EQ(env.boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    ASSERT_TRUE(IsWindow(env.owner)) << "the window stays";
+    EXPECT_EQ(form->PageState(), 4);
+    EXPECT_TRUE(form->btnNext.Enabled()) << "Finish can be pressed again";
+  }
+  EXPECT_FALSE(FileThere(DesktopLink()));
 }
 
 TEST_F(ProgressTest, FinishAfterFailureCreatesOnlyTheTickedShortcuts) {

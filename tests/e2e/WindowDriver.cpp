@@ -55,10 +55,15 @@ bool WindowDriver::Launch(const std::wstring& exePath, const std::vector<std::ws
   }
   std::wstring commandLine = L"\"" + exePath + L"\"";
   if (!arguments.empty()) commandLine += L" " + arguments;
+  return LaunchRaw(exePath, commandLine.c_str());
+}
+
+bool WindowDriver::LaunchRaw(const std::wstring& exePath, const wchar_t* commandLine) {
+  std::wstring line = commandLine ? commandLine : L"";  // CreateProcessW may write into it
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process_))
+  if (!CreateProcessW(exePath.c_str(), commandLine ? &line[0] : nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process_))
     return false;
   processId_ = process_.dwProcessId;
   return true;

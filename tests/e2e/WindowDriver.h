@@ -27,6 +27,8 @@ public:
   // Starts a program; `environment` entries NAME=VALUE are added to this process's environment.
   bool Launch(const std::wstring& exePath, const std::vector<std::wstring>& environment = {},
               const std::wstring& arguments = {});
+  // Starts a program with exactly this command line; nullptr passes none, as many launchers do.
+  bool LaunchRaw(const std::wstring& exePath, const wchar_t* commandLine);
   // Waits for the program to end; returns its exit code, or -1 on timeout.
   int WaitForExit(std::chrono::milliseconds timeout);
   void Terminate();

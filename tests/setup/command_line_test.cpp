@@ -19,6 +19,28 @@ TEST(ArgumentsOf, DropsTheProgramNameQuotedOrNot) {
   for (const auto& c : cases) EXPECT_EQ(ArgumentsOf(c.commandLine), c.arguments) << c.commandLine;
 }
 
+// A launcher that passes no command line (CreateProcess(path, NULL)) gives the program's own
+// path unquoted, blanks and all.
+TEST(ArgumentsOf, KnowsTheProgramsOwnPathUnquoted) {
+  const std::vector<std::wstring> own = {L"C:\\Setup Files\\REzezuSetup.exe", L"C:\\SETUPF~1\\REZEZU~1.EXE"};
+  const struct {
+    const wchar_t* commandLine;
+    const wchar_t* arguments;
+  } cases[] = {
+      {L"C:\\Setup Files\\REzezuSetup.exe", L""},
+      {L"c:\\setup files\\rezezusetup.EXE", L""},
+      {L"C:\\SETUPF~1\\REZEZU~1.EXE", L""},
+      {L"C:\\Setup Files\\REzezuSetup.exe /S /D=C:\\A B", L"/S /D=C:\\A B"},
+      {L"C:\\Setup Files\\REzezuSetup.exe\t/SILENT", L"/SILENT"},
+      {L"\"C:\\Setup Files\\REzezuSetup.exe\" /S", L"/S"},
+      // Another path only begins like ours: the first blank ends the name, as without our path.
+      {L"C:\\Setup Files\\REzezuSetup.exe.bak /S", L"Files\\REzezuSetup.exe.bak /S"},
+      {L"C:\\Setup Files\\REzezuSetup.exe2", L"Files\\REzezuSetup.exe2"},
+      {L"REzezuSetup.exe /S", L"/S"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ArgumentsOf(c.commandLine, own), c.arguments) << c.commandLine;
+}
+
 TEST(ParseCommandLine, EachSwitchSetsItsOption) {
   struct Case {
     const wchar_t* arguments;
