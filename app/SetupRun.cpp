@@ -25,14 +25,26 @@ std::wstring OwnTextNow(TOwnText id) { return OwnText(id, LanguageManager->Curre
 
 void ShowError(const std::wstring& text) { MessageBoxW(nullptr, text.c_str(), ProductNameW, MB_OK | MB_ICONERROR); }
 
-// The wizard of the setup that already runs, to the front (if it shows, in this session).
-BOOL CALLBACK BringSetupWindowToFront(HWND window, LPARAM) {
+// The wizard of the setup that already runs, to the front (if it shows, in this session);
+// *found tells whether there was one.
+BOOL CALLBACK BringSetupWindowToFront(HWND window, LPARAM found) {
   wchar_t className[32] = {};
   GetClassNameW(window, className, 32);
   if (lstrcmpW(className, FormWindowClassName) != 0 || !IsWindowVisible(window)) return TRUE;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
+  *reinterpret_cast<bool*>(found) = true;
   return FALSE;
+}
+
+// Each line of a text as a line of the log.
+void LogLines(const std::wstring& text) {
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    LogLine(text.substr(start, end - start));
+    start = end + 1;
+  }
 }
 
 // This program's path in each form a launcher may give it: as the loader has it, long and short.
@@ -135,11 +147,21 @@ int RunSetup(const std::wstring& commandLine) {
       ShowError(OwnTextNow(TOwnText::BadCommandLine) + parsed.error + L"\n\n" + OwnTextNow(TOwnText::Switches));
     exitCode = ecBadCommandLine;
   } else if (options.help) {
-    MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
+    // A silent run never shows a box: the list goes to the log. Help installs nothing, so
+    // its exit code is never the one of an installation.
+    LogLines(OwnTextNow(TOwnText::Switches));
+    if (options.mode == rmWizard)
+      MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
+    exitCode = ecBadCommandLine;
   } else if ((setupMutex = CreateMutexW(nullptr, FALSE, SetupMutexNameW)) != nullptr &&
              GetLastError() == ERROR_ALREADY_EXISTS) {
     LogLine("Another setup is running");
-    EnumWindows(BringSetupWindowToFront, 0);
+    bool broughtForward = false;
+    EnumWindows(BringSetupWindowToFront, reinterpret_cast<LPARAM>(&broughtForward));
+    // The other one may be silent, or show in another session: then say so.
+    if (!broughtForward && options.mode == rmWizard)
+      MessageBoxW(nullptr, FormatWide(OwnTextNow(TOwnText::AnotherSetupRunning), {ProductNameW}).c_str(),
+                  ProductNameW, MB_OK | MB_ICONINFORMATION);
     exitCode = ecAnotherSetupRunning;
   } else {
     exitCode = RunInstallation(options);

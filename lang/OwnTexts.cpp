@@ -36,6 +36,9 @@ const TOwnTextRow OwnTextTable[] = {
      L"/?, /HELP\t显示此列表"},
     {TOwnText::BadCommandLine, L"The command line is not valid. Nothing was installed.\n\nNot valid: ",
      L"命令行无效。没有安装任何内容。\n\n无效的参数: "},
+    {TOwnText::AnotherSetupRunning,
+     L"Another setup of %s is running. Please wait until it has finished, then start this setup again.",
+     L"另一个 %s 安装程序正在运行。请等待它完成后再重新运行此安装程序。"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@ enum class TOwnText {
   WindowNotCreated,  // the wizard window could not be made; nothing was installed
   Switches,          // the list of the command line's switches (/?)
   BadCommandLine,    // before the argument that is not valid
+  AnotherSetupRunning,  // "%s": the product's name
 };
 
 // The text in the language with the given code ("en", "cz"); English for any other code.

@@ -238,7 +238,18 @@ TEST_F(Silent, BadCommandLineTouchesNothing) {
   for (const wchar_t* name : {L"/S", L"/VERYSILENT", L"/SILENT", L"/DIR=", L"/D=", L"/NODESKTOP", L"/NOQUICKLAUNCH", L"/LOG"})
     EXPECT_NE(WindowDriver::MessageBoxText(list).find(name), std::wstring::npos) << Narrow(name);
   PostMessageW(list, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(help.WaitForExit(30s), 0);
+  EXPECT_EQ(help.WaitForExit(30s), 87) << "help installs nothing: never the code of an installation";
+  // In a silent run help shows no box (a deployment's session has no desktop): the log has it.
+  WindowDriver silentHelp;
+  ASSERT_TRUE(silentHelp.Launch(options.setup, {}, L"/S /? /LOG=C:\\help.log"));
+  bool sawBox = false;
+  while (silentHelp.Running() && !sawBox) sawBox = silentHelp.FindMessageBox() != nullptr;
+  EXPECT_FALSE(sawBox);
+  if (sawBox) silentHelp.Terminate();
+  EXPECT_EQ(silentHelp.WaitForExit(30s), 87);
+  const std::string helpLog = ReadLog(L"C:\\help.log");
+  for (const char* name : {"/S, /VERYSILENT", "/SILENT", "/DIR=", "/NODESKTOP", "/LOG", "Exit code: 87"})
+    EXPECT_NE(helpLog.find(name), std::string::npos) << name;
 
   EXPECT_FALSE(SettingsKeyExists()) << "no settings were written";
   EXPECT_FALSE(Exists(ProgramFolder()));
@@ -258,6 +269,31 @@ TEST_F(Silent, SecondSetupEndsWith1618) {
   first.Press(txExit);
   EXPECT_EQ(first.driver.WaitForExit(30s), 1602);
   EXPECT_EQ(RunSetup(L"/S"), 0) << "once the first has ended, a setup runs";
+}
+
+// A second setup that finds no wizard to bring forward (the first is silent, or shows in
+// another session) says so in the wizard, and only logs it in a silent run.
+TEST_F(Silent, SecondSetupWithoutAWindowToShowSaysSo) {
+  HANDLE running = CreateMutexW(nullptr, FALSE, L"Global\\REzezuSetup.Running");  // as a silent setup holds it
+  ASSERT_NE(running, nullptr);
+  WindowDriver second;
+  ASSERT_TRUE(second.Launch(options.setup));
+  HWND box = second.WaitForMessageBox(30s);
+  ASSERT_NE(box, nullptr) << "the user is told";
+  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"Another setup of Quorvel Palvo Recorder is running"),
+            std::wstring::npos)
+      << Narrow(WindowDriver::MessageBoxText(box));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(second.WaitForExit(30s), 1618);
+  WindowDriver silent;
+  ASSERT_TRUE(silent.Launch(options.setup, {}, L"/S /LOG=C:\\second.log"));
+  bool sawBox = false;
+  while (silent.Running() && !sawBox) sawBox = silent.FindMessageBox() != nullptr;
+  EXPECT_FALSE(sawBox) << "a silent run shows nothing";
+  if (sawBox) silent.Terminate();
+  EXPECT_EQ(silent.WaitForExit(30s), 1618);
+  EXPECT_NE(ReadLog(L"C:\\second.log").find("Another setup is running"), std::string::npos);
+  CloseHandle(running);
 }
 
 // A silent run does not wait for the recorder: 7, a log line, nothing installed.
