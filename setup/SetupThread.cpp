@@ -38,9 +38,11 @@ bool TSetupThread::Install() {
   try {
     TComInitialization com;
     Notify(WM_SETUP_STARTED, 0);
+    bool everyFileWritten = true;
     for (size_t i = 0; i < PayloadFileCount; ++i) {
       const TPayloadFile& payload = PayloadFiles[i];
       std::string path = ExtractPayloadFile(payload.baseName, payload.extension);
+      everyFileWritten = everyFileWritten && !path.empty();
       switch (payload.role) {
         case prUninstaller: UninstallerPath = path; break;
         case prComServer: ComServerPath = path; break;
@@ -49,6 +51,9 @@ bool TSetupThread::Install() {
       }
       if (payload.step != 0) Notify(WM_SETUP_STEP, payload.step);
     }
+    // A recorder beside libraries of another version is no installation: no links, no
+    // registration, and the run fails.
+    if (!everyFileWritten) return false;
     CreateProgramGroup();
     Notify(WM_SETUP_STEP, STEP_PROGRAM_GROUP);
     RegisterComServer(ComServerPath);

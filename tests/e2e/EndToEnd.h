@@ -43,6 +43,11 @@ std::map<std::wstring, std::pair<DWORD, std::string>> SettingsSnapshot();
 std::wstring SettingText(const wchar_t* name);  // "<missing>" when there is no such text value
 DWORD SettingNumber(const wchar_t* name);       // 0xDEADBEEF when there is no such number
 
+// A value of the product's entry in Windows' list of installed programs: "<missing>" or
+// 0xDEADBEEF when there is none.
+std::wstring UninstallEntryText(const wchar_t* name);
+DWORD UninstallEntryNumber(const wchar_t* name);
+
 // Whether a recorder holds its instance mutex.
 bool RecorderRuns();
 

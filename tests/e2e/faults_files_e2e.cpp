@@ -95,16 +95,16 @@ protected:
 
 class HeldPayloadFile : public FileFaults, public ::testing::WithParamInterface<const wchar_t*> {};
 
-TEST_P(HeldPayloadFile, KeepsItsOldBytesAndTheRestIsInstalled) {
+TEST_P(HeldPayloadFile, KeepsItsOldBytesAndTheInstallationFails) {
   const std::wstring held = GetParam();
-  // Only a COM library that cannot be written fails the run; any other file is skipped.
-  const bool installationSucceeds = held != L"accpal.dll";
   PlaceOldVersions();
   HANDLE holder = CreateFileW((folder_ + L"\\" + held).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-  EXPECT_EQ(InstallWithDefaults(), installationSucceeds);
+  // A file that cannot be written fails the installation: a recorder beside libraries of
+  // another version is not installed.
+  EXPECT_FALSE(InstallWithDefaults());
   CloseHandle(holder);
 
   for (const wchar_t* file : PayloadFiles) {
@@ -116,8 +116,8 @@ TEST_P(HeldPayloadFile, KeepsItsOldBytesAndTheRestIsInstalled) {
     }
   }
   EXPECT_EQ(FolderEntries(folder_), PayloadNames()) << "a new file was left behind";
-  ExpectSettingsStored(installationSucceeds);
-  if (installationSucceeds) ExpectComServerRegistered();
+  ExpectSettingsStored(false);
+  EXPECT_EQ(UninstallEntryText(L"UninstallString"), L"<missing>") << "no entry for an installation that failed";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
@@ -215,16 +215,11 @@ TEST_F(DiskFull, RecorderRunsOutOfSpaceMidway) {
   PlaceOldVersions();
   FillUpTo(L"PalvoRecorder.exe");
 
-  EXPECT_TRUE(InstallWithDefaults()) << "a payload file that cannot be written does not fail the run";
+  EXPECT_FALSE(InstallWithDefaults()) << "a payload file that cannot be written fails the installation";
 
   ExpectNoFileTruncated();
   EXPECT_EQ(ReadFile(folder_ + L"\\PalvoRecorder.exe"), OldBytes(L"PalvoRecorder.exe"));
-  for (const wchar_t* file : PayloadFiles) {
-    if (std::wstring(file) == L"PalvoRecorder.exe") continue;
-    EXPECT_TRUE(ReadFile(folder_ + L"\\" + file) == NewBytes(file)) << Narrow(file);
-  }
-  ExpectSettingsStored(true);
-  ExpectComServerRegistered();
+  ExpectSettingsStored(false);
 }
 
 TEST_F(DiskFull, ComLibraryRunsOutOfSpaceMidway) {

@@ -50,22 +50,6 @@ std::string InstalledProgramsList() {
   return output;
 }
 
-const wchar_t UninstallEntry[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}";
-
-std::wstring EntryText(const wchar_t* name) {
-  wchar_t value[1024] = {};
-  DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, UninstallEntry, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-    return L"<missing>";
-  return value;
-}
-
-DWORD EntryNumber(const wchar_t* name) {
-  DWORD value = 0xDEADBEEF, size = sizeof value;
-  RegGetValueW(HKEY_LOCAL_MACHINE, UninstallEntry, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
-  return value;
-}
 
 class Silent : public EndToEnd {
 protected:
@@ -330,19 +314,19 @@ TEST_F(Silent, ProgramsAndFeaturesListsTheRecorder) {
   ASSERT_EQ(RunSetup(L"/S"), 0);
   ASSERT_EQ(RunSetup(L"/S /NODESKTOP"), 0) << "installed again over itself";
   const std::wstring folder = ProgramFolder();
-  EXPECT_EQ(EntryText(L"DisplayName"), Product);
-  EXPECT_EQ(EntryText(L"DisplayVersion"), L"4.5.0.0");
-  EXPECT_EQ(EntryText(L"Publisher"), L"Quorvel");
-  EXPECT_EQ(EntryText(L"InstallLocation"), folder);
-  EXPECT_EQ(EntryText(L"DisplayIcon"), folder + L"\\PalvoRecorder.exe,0");
-  EXPECT_EQ(EntryText(L"UninstallString"), L"\"" + folder + L"\\uninstall.exe\"");
-  EXPECT_EQ(EntryText(L"QuietUninstallString"), L"\"" + folder + L"\\uninstall.exe\" /quiet");
-  EXPECT_EQ(EntryText(L"URLInfoAbout"), L"http://www.quorvel.com/palvo-recorder/");
+  EXPECT_EQ(UninstallEntryText(L"DisplayName"), Product);
+  EXPECT_EQ(UninstallEntryText(L"DisplayVersion"), L"4.5.0.0");
+  EXPECT_EQ(UninstallEntryText(L"Publisher"), L"Quorvel");
+  EXPECT_EQ(UninstallEntryText(L"InstallLocation"), folder);
+  EXPECT_EQ(UninstallEntryText(L"DisplayIcon"), folder + L"\\PalvoRecorder.exe,0");
+  EXPECT_EQ(UninstallEntryText(L"UninstallString"), L"\"" + folder + L"\\uninstall.exe\"");
+  EXPECT_EQ(UninstallEntryText(L"QuietUninstallString"), L"\"" + folder + L"\\uninstall.exe\" /quiet");
+  EXPECT_EQ(UninstallEntryText(L"URLInfoAbout"), L"http://www.quorvel.com/palvo-recorder/");
   DWORD bytes = 0;
   for (const wchar_t* file : PayloadFiles) bytes += static_cast<DWORD>(ReadFile(folder + L"\\" + file).size());
-  EXPECT_EQ(EntryNumber(L"EstimatedSize"), (bytes + 1023) / 1024) << "KiB of the installed files";
-  EXPECT_EQ(EntryNumber(L"NoModify"), 1u);
-  EXPECT_EQ(EntryNumber(L"NoRepair"), 1u);
+  EXPECT_EQ(UninstallEntryNumber(L"EstimatedSize"), (bytes + 1023) / 1024) << "KiB of the installed files";
+  EXPECT_EQ(UninstallEntryNumber(L"NoModify"), 1u);
+  EXPECT_EQ(UninstallEntryNumber(L"NoRepair"), 1u);
   const std::string listed = InstalledProgramsList();
   const std::size_t first = listed.find("Quorvel Palvo Recorder");
   EXPECT_NE(first, std::string::npos) << listed;
@@ -351,7 +335,7 @@ TEST_F(Silent, ProgramsAndFeaturesListsTheRecorder) {
   WindowDriver uninstaller;
   ASSERT_TRUE(uninstaller.Launch(folder + L"\\uninstall.exe", {}, L"/quiet"));
   EXPECT_EQ(uninstaller.WaitForExit(60s), 0);
-  EXPECT_EQ(EntryText(L"DisplayName"), L"<missing>");
+  EXPECT_EQ(UninstallEntryText(L"DisplayName"), L"<missing>");
   EXPECT_EQ(InstalledProgramsList().find("Quorvel Palvo Recorder"), std::string::npos) << "not listed after";
 }
 

@@ -152,7 +152,9 @@ TEST(SetupThread, TargetFolderEndingInBackslashAndOlderFiles) {
   EXPECT_EQ(ReadShellLink(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk").target, folder + "\\PalvoRecorder.exe");
 }
 
-TEST(SetupThread, HeldCodecLibraryIsSkipped) {
+// A file that cannot be written fails the run once every file has been tried: no links, no
+// registration.
+TEST(SetupThread, HeldCodecLibraryFailsTheRun) {
   std::string folder = FreshFolder("worker_lame");
   std::string lame = folder + "\\lame_enc.dll";
   WriteWholeFile(lame, "old encoder");
@@ -160,9 +162,10 @@ TEST(SetupThread, HeldCodecLibraryIsSkipped) {
   ASSERT_TRUE(holder.Holding());
   std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
   holder.Release();
-  EXPECT_EQ(Received(*recorder), Expected(SETUP_STEP_COUNT, WM_SETUP_DONE));
+  EXPECT_EQ(Received(*recorder), Expected(STEP_PROGRAM_GROUP - 1, WM_SETUP_FAILED));
   EXPECT_EQ(ReadWholeFile(lame), "old encoder");
-  EXPECT_EQ(ReadWholeFile(folder + "\\PalvoRecorder.exe"), ResourceBytes("PALVORECORDER"));
+  EXPECT_FALSE(PathExists(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk"));
+  EXPECT_FALSE(PayloadClassCreatable());
 }
 
 TEST(SetupThread, HeldComLibraryFailsTheRun) {
@@ -173,7 +176,7 @@ TEST(SetupThread, HeldComLibraryFailsTheRun) {
   ASSERT_TRUE(holder.Holding());
   std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
   holder.Release();
-  EXPECT_EQ(Received(*recorder), Expected(STEP_PROGRAM_GROUP, WM_SETUP_FAILED));
+  EXPECT_EQ(Received(*recorder), Expected(STEP_PROGRAM_GROUP - 1, WM_SETUP_FAILED));
   EXPECT_EQ(ReadWholeFile(accpal), "old library");
   EXPECT_FALSE(PayloadClassCreatable());
 }
