@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32
   wine64 xvfb xauth x11-apps imagemagick xdotool
   locales fonts-wqy-zenhei fonts-noto-cjk fonts-arphic-ukai fonts-liberation
-  openssl osslsigncode
+  openssl osslsigncode python3-yaml
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -4,13 +4,16 @@
 # and BUILDINFO (commit, hashes, tool versions). Signs every program when a certificate is given.
 #
 # Usage: tools/release.sh [--build-dir DIR] [--dist DIR] [--target win32|win64] [--jobs N]
-#                         [--url INSTALLER_URL]
+#                         [--url INSTALLER_URL] [--allow-unstamped]
 # Environment (all optional):
 #   RZ_SIGN_CERT           code-signing certificate: PEM (with its chain) or PKCS#12 (.p12/.pfx)
 #   RZ_SIGN_KEY            its private key (PEM), when RZ_SIGN_CERT is PEM
 #   RZ_SIGN_PASSWORD_FILE  file holding the key's (or PKCS#12 file's) password
 #   RZ_SIGN_CA_FILE        CA certificates to verify the signatures with (default: the system's)
 #   RZ_TIMESTAMP_URL       RFC 3161 time stamp server
+#   RZ_ALLOW_UNSTAMPED=1   sign without a time stamp when there is no server or it cannot be
+#                          reached (also --allow-unstamped); without it that is an error, since
+#                          an unstamped signature stops being valid when the certificate expires
 #   RZ_INSTALLER_URL       the manifest's InstallerUrl (also --url)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +22,7 @@ dist=$root/dist
 target=win32
 jobs=${RZ_JOBS:-$(nproc)}
 url=${RZ_INSTALLER_URL:-}
+allow_unstamped=${RZ_ALLOW_UNSTAMPED:-0}
 
 die() { echo "release: $*" >&2; exit 1; }
 while [ $# -gt 0 ]; do
@@ -28,6 +32,7 @@ while [ $# -gt 0 ]; do
     --target) target=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --url) url=$2; shift 2 ;;
+    --allow-unstamped) allow_unstamped=1; shift ;;
     *) die "unknown argument $1 (see the head of $0)" ;;
   esac
 done
@@ -52,7 +57,10 @@ if [ -n "$cert" ]; then
     key_args+=(-readpass "$RZ_SIGN_PASSWORD_FILE")  # never -pass: it would show in the process list
   fi
   command -v osslsigncode >/dev/null || die "osslsigncode is missing (tools/install-deps.sh installs it)"
+  [ -n "${RZ_TIMESTAMP_URL:-}" ] || [ "$allow_unstamped" = 1 ] \
+    || die "no time stamp server (RZ_TIMESTAMP_URL): an unstamped signature stops being valid when the certificate expires; RZ_ALLOW_UNSTAMPED=1 or --allow-unstamped signs without one"
 fi
+[ -z "$url" ] || [[ $url =~ ^[Hh][Tt][Tt][Pp][Ss]?://[^[:space:]]+$ ]] || die "--url: not an http(s) address: $url"
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   echo "== configuring $target in $build_dir"
@@ -89,7 +97,7 @@ build_setup
 unsigned_sha=$(sha256sum "$setup" | cut -d' ' -f1)
 
 ts_args=()
-timestamp="none"
+timestamp="none (allowed by RZ_ALLOW_UNSTAMPED)"
 # Signs in place: osslsigncode writes a new file, which then replaces the old one.
 sign() {
   local file=$1 out=$1.signed
@@ -120,9 +128,12 @@ if ((signing)); then
       timestamp=$RZ_TIMESTAMP_URL
       verify "${payload_files[0]}"
       first=1
-    else
-      echo "release: the time stamp server $RZ_TIMESTAMP_URL cannot be reached; signing without a time stamp"
+    elif [ "$allow_unstamped" = 1 ]; then
+      echo "release: the time stamp server $RZ_TIMESTAMP_URL cannot be reached; signing without a time stamp (allowed by RZ_ALLOW_UNSTAMPED)"
       ts_args=()
+    else
+      cat "$build_dir/sign.log" >&2
+      die "the time stamp server $RZ_TIMESTAMP_URL cannot be reached; nothing was signed (RZ_ALLOW_UNSTAMPED=1 or --allow-unstamped signs without a time stamp)"
     fi
   fi
   for file in "${payload_files[@]:$first}"; do
@@ -150,13 +161,20 @@ fi
 (cd "$dist" && sha256sum "$exe" >"$exe.sha256")
 sha=$(cut -d' ' -f1 "$dist/$exe.sha256")
 
-# The winget manifest set, its installer's hash (upper case, as winget writes it) filled in.
-for manifest in "$root"/packaging/winget/*.yaml; do
+# The winget manifest set of the build (its version the project's), the installer's hash (upper
+# case, as winget writes it) and address filled in. The lines are rewritten by the shell, not
+# by sed, whose replacement would give "&" and "\" in an address a meaning of their own.
+for manifest in "$build_dir"/packaging/winget/*.yaml; do
   listed=$(sed -n 's/^PackageVersion: *//p' "$manifest")
   [ "$listed" = "$version" ] || die "$(basename "$manifest") is for version $listed, the project is $version"
-  sed -e '/placeholders until there is a release/d' \
-      -e "s/^\( *InstallerSha256:\).*/\1 ${sha^^}/" \
-      ${url:+-e "s|^\( *InstallerUrl:\).*|\1 $url|"} "$manifest" >"$dist/$(basename "$manifest")"
+  while IFS= read -r line || [ -n "$line" ]; do
+    case $line in
+      *"placeholders until there is a release"* | *"(tools/release.sh fills them in)"*) continue ;;
+      *InstallerSha256:*) line="${line%%InstallerSha256:*}InstallerSha256: '${sha^^}'" ;;
+      *InstallerUrl:*) [ -z "$url" ] || line="${line%%InstallerUrl:*}InstallerUrl: '${url//\'/\'\'}'" ;;
+    esac
+    printf '%s\n' "$line"
+  done <"$manifest" >"$dist/$(basename "$manifest")"
 done
 
 {
@@ -193,6 +211,7 @@ cat "$dist/BUILDINFO"
 [ -n "$url" ] || echo "note: InstallerUrl is still the placeholder (give --url or RZ_INSTALLER_URL)"
 if ((signing)); then
   echo "signed release: the setup and its ${#payload_files[@]} payload programs (time stamp: $timestamp)"
+  [ "${ts_args[*]}" ] || echo "warning: the signatures carry no time stamp and stop being valid when the certificate expires"
 else
   echo "unsigned release: no certificate given (RZ_SIGN_CERT)"
 fi

@@ -15,7 +15,7 @@ else
   tar -C "$root" --exclude='./build*' --exclude=./dist -cf - . | tar -C "$folder/$name" -xf -
 fi
 start=$(date +%s)
-env -u RZ_SIGN_CERT -u RZ_SIGN_KEY -u RZ_SIGN_PASSWORD_FILE -u RZ_TIMESTAMP_URL \
+env -u RZ_SIGN_CERT -u RZ_SIGN_KEY -u RZ_SIGN_PASSWORD_FILE -u RZ_TIMESTAMP_URL -u RZ_ALLOW_UNSTAMPED \
   "$folder/$name/tools/release.sh" --build-dir "$folder/build" --dist "$folder/dist" --target "$target" \
   --jobs "${RZ_JOBS:-2}"
 echo "release build of $target in $folder: $(($(date +%s) - start)) s"

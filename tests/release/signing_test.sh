@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 release() {  # release DIST LOG [VAR=VALUE...]: a release of FOLDER's build into DIST
   local dist=$1 log=$2
   shift 2
-  env -u RZ_SIGN_CERT -u RZ_SIGN_KEY -u RZ_SIGN_PASSWORD_FILE -u RZ_TIMESTAMP_URL -u RZ_SIGN_CA_FILE "$@" \
+  env -u RZ_SIGN_CERT -u RZ_SIGN_KEY -u RZ_SIGN_PASSWORD_FILE -u RZ_TIMESTAMP_URL -u RZ_SIGN_CA_FILE \
+    -u RZ_ALLOW_UNSTAMPED -u RZ_INSTALLER_URL "$@" \
     "$folder/$name/tools/release.sh" --build-dir "$folder/build" --dist "$dist" --target "$target" \
     --jobs "${RZ_JOBS:-2}" >"$log" 2>&1
   local code=$?
@@ -43,11 +44,31 @@ openssl pkcs12 -export -in sign.pem -inkey sign.key -passin file:password -passo
 unsigned=$(ls "$folder"/dist/REzezuSetup-*.exe)
 exe=${unsigned##*/}
 
-# Certificate forms: a PEM certificate with its encrypted key, and a PKCS#12 file. The time
-# stamp server of the first does not answer (nothing listens on the discard port).
+# A time stamp server that does not answer (nothing listens on the discard port), or none at
+# all: no release unless unstamped signatures are allowed, and nothing signed.
+pem="RZ_SIGN_CERT=$PWD/sign.pem RZ_SIGN_KEY=$PWD/sign.key RZ_SIGN_PASSWORD_FILE=$PWD/password"
+# shellcheck disable=SC2086
+release refused-unreachable refused-unreachable.log $pem RZ_TIMESTAMP_URL=http://127.0.0.1:9/ \
+  && fail "a release whose time stamp server cannot be reached was made unstamped without being allowed"
+grep -q "time stamp server http://127.0.0.1:9/ cannot be reached; nothing was signed" refused-unreachable.log \
+  || fail "no word of the time stamp server"
+# shellcheck disable=SC2086
+release refused-none refused-none.log $pem && fail "a release without a time stamp server was made unstamped"
+grep -q "no time stamp server (RZ_TIMESTAMP_URL)" refused-none.log || fail "no word of the missing server"
+for refused in refused-unreachable refused-none; do
+  ls "$refused"/*.exe >/dev/null 2>&1 && fail "the $refused release wrote a setup"
+done
+while read -r kind resource path; do
+  [ "$kind" = payload ] && osslsigncode verify -CAfile ca.pem -in "$path" >/dev/null 2>&1 \
+    && fail "a refused release left $path signed"
+done <"$folder/build/release-files.txt"
+
+# Certificate forms: a PEM certificate with its encrypted key, and a PKCS#12 file, each signed
+# without a time stamp where that is allowed: the time stamp server of the first does not
+# answer, the second has none.
 forms=(
-  pem "RZ_SIGN_CERT=$PWD/sign.pem RZ_SIGN_KEY=$PWD/sign.key RZ_TIMESTAMP_URL=http://127.0.0.1:9/"
-  pkcs12 "RZ_SIGN_CERT=$PWD/sign.p12"
+  pem "RZ_SIGN_CERT=$PWD/sign.pem RZ_SIGN_KEY=$PWD/sign.key RZ_TIMESTAMP_URL=http://127.0.0.1:9/ RZ_ALLOW_UNSTAMPED=1"
+  pkcs12 "RZ_SIGN_CERT=$PWD/sign.p12 RZ_ALLOW_UNSTAMPED=1"
 )
 for ((i = 0; i < ${#forms[@]}; i += 2)); do
   form=${forms[i]}
@@ -66,10 +87,12 @@ for ((i = 0; i < ${#forms[@]}; i += 2)); do
   done <"$folder/build/release-files.txt"
   [ "$(ls "$form/embedded" | wc -l)" = 12 ] || fail "not twelve payload programs in the $form setup"
   (cd "$form" && sha256sum -c "$exe.sha256") || fail "the $form hash file"
-  grep -q "InstallerSha256: $(cut -d' ' -f1 "$form/$exe.sha256" | tr a-f A-F)$" "$form/"*.installer.yaml \
+  grep -q "InstallerSha256: '$(cut -d' ' -f1 "$form/$exe.sha256" | tr a-f A-F)'$" "$form/"*.installer.yaml \
     || fail "the $form manifest does not name the setup's hash"
 done
-grep -q "time stamp server http://127.0.0.1:9/ cannot be reached" pem.log || fail "no word of the time stamp server"
+grep -q "cannot be reached; signing without a time stamp (allowed by RZ_ALLOW_UNSTAMPED)" pem.log \
+  || fail "no word of the unstamped signing"
+grep -q "^warning: the signatures carry no time stamp" pkcs12.log || fail "no warning of the unstamped signatures"
 
 if [ -n "$template" ]; then
   "$wine_run" --template "$template" --work "$PWD/wine" --name signed --keep --timeout 300 \
