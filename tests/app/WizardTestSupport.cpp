@@ -6,7 +6,6 @@
 #include "langText.h"
 
 #include <objbase.h>
-#include <shellapi.h>
 
 namespace {
 
@@ -29,13 +28,26 @@ HKEY OpenKey() {
   return key;
 }
 
+// Plain file calls: the shell's file operation can put up windows of its own, which nobody
+// would see or close under Wine's null display driver.
 void RemoveTree(const std::string& folder) {
-  std::string from = folder + '\0';  // double NUL at the end
-  SHFILEOPSTRUCTA operation{};
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-  SHFileOperationA(&operation);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

@@ -24,8 +24,14 @@ protected:
     recorder_ = StartProgram(PayloadPath(L"PalvoRecorder.exe"), L"/hidden");
     ASSERT_NE(nullptr, recorder_);
     ASSERT_TRUE(WaitForMutexState(MutexName, true));
-    // The recorder takes its mutex before it makes its window.
-    ASSERT_NE(nullptr, WaitForWindow(WindowClass));
+    // The recorder takes its mutex before it makes its window, and fills its list after: the
+    // window is found before the list is complete. A message sent to it is handled only once
+    // its message loop runs, by when everything is made.
+    HWND window = WaitForWindow(WindowClass);
+    ASSERT_NE(nullptr, window);
+    DWORD_PTR result = 0;
+    ASSERT_NE(0, SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result))
+        << "the recorder's message loop does not run";
   }
 
   long EndRecorder() {
