@@ -1,6 +1,6 @@
 // accpal.dll: the Palvo client's automation library, an in-process COM server that
-// registers its one class under HKEY_CLASSES_ROOT and removes exactly that again, and only
-// while the registration names this copy of the library.
+// registers its one class machine-wide and removes exactly that again, and only while the
+// registration names this copy of the library.
 #include <windows.h>
 #include <olectl.h>
 
@@ -22,13 +22,19 @@ LONG LockCount = 0;    // IClassFactory::LockServer locks
 
 const ULONG LibraryVersion = 0x00040005;
 
-// One registry value that registration writes under HKEY_CLASSES_ROOT. An empty value
+// One registry value that registration writes under the machine's classes. An empty value
 // name is the key's default value.
 struct TRegistryEntry {
   std::wstring key;
   std::wstring valueName;
   std::wstring data;
 };
+
+// The machine's classes, named explicitly: written through HKEY_CLASSES_ROOT, a class that the
+// user's own HKCU\Software\Classes already holds would be written there instead, for that
+// user alone, and a later unregistration would read the user's copy.
+const HKEY ClassesRoot = HKEY_LOCAL_MACHINE;
+std::wstring ClassesKey(const std::wstring& key) { return L"Software\\Classes\\" + key; }
 
 std::wstring ModulePath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -65,11 +71,11 @@ std::vector<TRegistryEntry> ProgIdEntries() {
 
 enum TReadResult { rrFound, rrMissing, rrFailed };
 
-// The default value of a key under HKEY_CLASSES_ROOT as text, environment variables expanded
+// The default value of a key of the machine's classes as text, environment variables expanded
 // in a REG_EXPAND_SZ value. `missing` when the key or value is not there or is no text.
 TReadResult ReadDefaultText(const wchar_t* keyPath, std::wstring& text) {
   HKEY key = nullptr;
-  LONG result = RegOpenKeyExW(HKEY_CLASSES_ROOT, keyPath, 0, KEY_QUERY_VALUE, &key);
+  LONG result = RegOpenKeyExW(ClassesRoot, ClassesKey(keyPath).c_str(), 0, KEY_QUERY_VALUE, &key);
   if (result == ERROR_FILE_NOT_FOUND) return rrMissing;
   if (result != ERROR_SUCCESS) return rrFailed;
   DWORD type = 0, size = 0;
@@ -150,7 +156,7 @@ std::wstring Unquoted(const std::wstring& path) {
 
 bool WriteEntry(const TRegistryEntry& entry) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, entry.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+  if (RegCreateKeyExW(ClassesRoot, ClassesKey(entry.key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                       nullptr, &key, nullptr) != ERROR_SUCCESS)
     return false;
   const DWORD size = static_cast<DWORD>((entry.data.size() + 1) * sizeof(wchar_t));
@@ -163,7 +169,7 @@ bool WriteEntry(const TRegistryEntry& entry) {
 // Removes the entry's value; a value or key that is already gone is fine.
 bool RemoveEntryValue(const TRegistryEntry& entry) {
   HKEY key = nullptr;
-  LONG result = RegOpenKeyExW(HKEY_CLASSES_ROOT, entry.key.c_str(), 0, KEY_SET_VALUE, &key);
+  LONG result = RegOpenKeyExW(ClassesRoot, ClassesKey(entry.key).c_str(), 0, KEY_SET_VALUE, &key);
   if (result == ERROR_FILE_NOT_FOUND) return true;
   if (result != ERROR_SUCCESS) return false;
   result = RegDeleteValueW(key, entry.valueName.empty() ? nullptr : entry.valueName.c_str());
@@ -175,7 +181,7 @@ bool RemoveEntryValue(const TRegistryEntry& entry) {
 // that others added survive.
 bool RemoveKeyIfEmpty(const std::wstring& keyPath) {
   HKEY key = nullptr;
-  LONG result = RegOpenKeyExW(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, KEY_READ, &key);
+  LONG result = RegOpenKeyExW(ClassesRoot, ClassesKey(keyPath).c_str(), 0, KEY_READ, &key);
   if (result == ERROR_FILE_NOT_FOUND) return true;
   if (result != ERROR_SUCCESS) return false;
   DWORD subkeys = 0, values = 0;
@@ -184,7 +190,7 @@ bool RemoveKeyIfEmpty(const std::wstring& keyPath) {
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) return false;
   if (subkeys != 0 || values != 0) return true;
-  result = RegDeleteKeyW(HKEY_CLASSES_ROOT, keyPath.c_str());
+  result = RegDeleteKeyW(ClassesRoot, ClassesKey(keyPath).c_str());
   return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 

@@ -17,6 +17,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,11 +185,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
   bool complete = true;
-  const std::wstring comServer = payload::JoinPath(programFolder, L"accpal.dll");
-  if (GetFileAttributesW(comServer.c_str()) != INVALID_FILE_ATTRIBUTES)
-    complete = payload::CallLibraryExport(comServer, "DllUnregisterServer") == S_OK;
-
   std::vector<std::wstring> programFiles(std::begin(PayloadFileNames), std::end(PayloadFileNames));
+  const std::wstring comServer = payload::JoinPath(programFolder, L"accpal.dll");
+  if (GetFileAttributesW(comServer.c_str()) != INVALID_FILE_ATTRIBUTES &&
+      payload::CallLibraryExport(comServer, "DllUnregisterServer") != S_OK) {
+    // A library whose class stays registered stays too: the class would name a missing file,
+    // and only the library can unregister it later.
+    complete = false;
+    programFiles.erase(std::remove(programFiles.begin(), programFiles.end(), std::wstring(L"accpal.dll")),
+                       programFiles.end());
+  }
+
   complete = Remove(MakeUninstallPlan(ShellFolders(programFolder), programFiles), programFolder, ownPath) && complete;
   if (com) CoUninitialize();
   // When something stayed, so does the uninstaller, to be run again.

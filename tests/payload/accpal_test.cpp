@@ -1,4 +1,4 @@
-// accpal.dll registers its class under HKEY_CLASSES_ROOT, serves it through COM, and
+// accpal.dll registers its class under the machine's classes, serves it through COM, and
 // unregistration takes back exactly what registration wrote, and only while the registration
 // names that copy of the library; Repair.exe registers again.
 #include <gtest/gtest.h>
@@ -275,6 +275,25 @@ TEST_F(AccpalTest, UnregistrationKeepsWhatOthersAddedToItsKeys) {
 
   RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey.c_str());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, ProgIdKey.c_str());
+}
+
+// A class of the same CLSID that the user's own classes hold (which any process of the user
+// can write) neither takes the machine-wide registration nor is taken for it. Windows merges
+// the two into HKEY_CLASSES_ROOT and writes there to the user's; Wine's HKEY_CLASSES_ROOT is the
+// machine's alone, so under Wine this shows the outcome, not the diversion itself.
+TEST_F(AccpalTest, RegistersUnderTheMachinesClassesWhateverTheUsersHold) {
+  const std::wstring userClasses = L"Software\\Classes\\";
+  const std::wstring elsewhere = L"C:\\Users\\Public\\accpal.dll";
+  ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, userClasses + ServerKey, nullptr, elsewhere));
+
+  ASSERT_EQ(S_OK, CallExport(library_, "DllRegisterServer"));
+  EXPECT_EQ(library_, ReadStringValue(HKEY_LOCAL_MACHINE, userClasses + ServerKey, nullptr));
+  EXPECT_EQ(elsewhere, ReadStringValue(HKEY_CURRENT_USER, userClasses + ServerKey, nullptr)) << "the user's stays";
+
+  ASSERT_EQ(S_OK, CallExport(library_, "DllUnregisterServer"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, userClasses + ClassKey)) << "the machine's class goes";
+  EXPECT_EQ(elsewhere, ReadStringValue(HKEY_CURRENT_USER, userClasses + ServerKey, nullptr));
+  RegDeleteTreeW(HKEY_CURRENT_USER, (userClasses + ClassKey).c_str());
 }
 
 TEST_F(AccpalTest, RepairRegistersTheLibraryBesideItAgain) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -268,6 +269,33 @@ TEST_F(UninstallTest, KeepsItselfWhenAFileCannotBeRemoved) {
   ExpectRecordingsAndSettingsKept();
   // Run again once nothing holds the file, it finishes the job.
   EXPECT_EQ(Removed, RunUninstaller());
+  ExpectRemovedButTheUninstaller();
+}
+
+// A class that cannot be unregistered keeps its library: the class would otherwise name a
+// missing file and could never be unregistered again.
+TEST_F(UninstallTest, KeepsTheComLibraryWhenItsClassCannotBeUnregistered) {
+  const std::wstring serverKey = L"Software\\Classes\\" + ClassKey + L"\\InprocServer32";
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, serverKey.c_str(), 0, READ_CONTROL | WRITE_DAC, &key));
+  PSECURITY_DESCRIPTOR denyEveryone = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;KA;;;WD)", SDDL_REVISION_1,
+                                                                   &denyEveryone, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, denyEveryone));
+  LocalFree(denyEveryone);
+
+  EXPECT_EQ(Incomplete, RunUninstaller());
+  EXPECT_TRUE(FileExists(program_ + L"\\accpal.dll")) << "the library of a registered class stays";
+  EXPECT_TRUE(FileExists(program_ + L"\\uninstall.exe")) << "to be run again";
+  EXPECT_TRUE(PendingFileOperations().empty());
+
+  PSECURITY_DESCRIPTOR allowEveryone = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                                   &allowEveryone, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, allowEveryone));
+  LocalFree(allowEveryone);
+  RegCloseKey(key);
+  EXPECT_EQ(Removed, RunUninstaller()) << "once the class can be unregistered";
   ExpectRemovedButTheUninstaller();
 }
 
