@@ -327,20 +327,26 @@ void TFormMain::BrowseRecordFolderInto(TEdit& edit) {
 }
 
 bool TFormMain::ValidateFolders() {
-  const std::string program = WideToAnsi(edtOptions1ProgramFolder.Text());
-  const std::string record = WideToAnsi(edtOptions1RecordFolder.Text());
-  const std::string offline = WideToAnsi(edtOptions1OfflineRecordFolder.Text());
+  // A folder without an exact ANSI form is bad: the file functions would reach another one.
+  std::string program, record, offline;
+  const bool programExact = WideToAnsiExactly(edtOptions1ProgramFolder.Text(), program);
+  const bool recordExact = WideToAnsiExactly(edtOptions1RecordFolder.Text(), record);
+  const bool offlineExact = WideToAnsiExactly(edtOptions1OfflineRecordFolder.Text(), offline);
 
-  const bool recordWritable = TUtils::IsFolderWritable(record);
-  const bool offlineWritable = TUtils::IsFolderWritable(offline);
+  const bool recordWritable = recordExact && TUtils::IsFolderWritable(record);
+  const bool offlineWritable = offlineExact && TUtils::IsFolderWritable(offline);
   // A missing folder is created (one level only); a folder created here is not tested.
-  auto bad = [](const std::string& folder, bool testedWritable) {
+  auto bad = [](const std::string& folder, bool exact, bool testedWritable) {
+    if (!exact) {
+      LogLine("Not a folder of the system's code page: " + folder);
+      return true;
+    }
     if (FolderExists(folder)) return !testedWritable;
     return !TUtils::CreateFolder(folder);
   };
-  const bool programBad = bad(program, true);
-  const bool recordBad = bad(record, recordWritable);
-  const bool offlineBad = bad(offline, offlineWritable);
+  const bool programBad = bad(program, programExact, true);
+  const bool recordBad = bad(record, recordExact, recordWritable);
+  const bool offlineBad = bad(offline, offlineExact, offlineWritable);
   if (programBad || recordBad || offlineBad) {
     ShowMessage(txInvalidPath, MB_OK | MB_ICONERROR);
     return false;

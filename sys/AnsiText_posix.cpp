@@ -14,3 +14,10 @@ std::string WideToAnsi(const std::wstring& text) {
   for (wchar_t c : text) ansi.push_back(static_cast<unsigned>(c) < 256 ? static_cast<char>(c) : '?');
   return ansi;
 }
+
+bool WideToAnsiExactly(const std::wstring& text, std::string& ansi) {
+  ansi = WideToAnsi(text);
+  for (wchar_t c : text)
+    if (static_cast<unsigned>(c) >= 256) return false;
+  return true;
+}

@@ -147,6 +147,15 @@ TEST_F(Silent, FolderAndShortcutSwitches) {
   EXPECT_FALSE(Exists(ProgramFolder())) << "nothing in the default folder";
 }
 
+// A folder whose characters have no exact form in the system's code page is refused: with best
+// fit a fullwidth "．" became ".", and the files went to another folder than the one checked.
+TEST_F(Silent, FolderWithoutAnExactAnsiFormIsRefused) {
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\bestfit.log /DIR=C:\\Palvo\xFF0ERec"), 1603) << "a folder that cannot be used";
+  EXPECT_FALSE(Exists(L"C:\\Palvo.Rec")) << "no look-alike folder";
+  EXPECT_FALSE(Exists(L"C:\\Palvo\xFF0ERec"));
+  EXPECT_NE(ReadLog(L"C:\\bestfit.log").find("Not a folder of the system's code page"), std::string::npos);
+}
+
 // Without /S the switches preset the wizard, which still asks.
 TEST_F(Silent, SwitchesPresetTheWizard) {
   const std::wstring folder = L"C:\\Other Rec";
