@@ -135,7 +135,10 @@ int RunSetup(const std::wstring& commandLine) {
   // The folder dialog and the shell links need an apartment-threaded COM on this thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   CreateLanguageManager();
-  if (options.log) OpenSetupLog(options.logFile.empty() ? DefaultSetupLogPath() : options.logFile);
+  if (options.log && options.logFile.empty())
+    OpenDefaultSetupLog();
+  else if (options.log)
+    OpenSetupLog(options.logFile);
   LogLine(L"Command line: " + commandLine);
   LogLine(L"Windows version: " + WindowsVersionText());
 

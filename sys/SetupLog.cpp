@@ -20,7 +20,12 @@ std::string LogLineText(const TWallClockTime& time, const std::string& text) {
   return line + "\r\n";
 }
 
-std::string DefaultLogFileName(const TWallClockTime& time) {
+std::string DefaultLogFileName(const TWallClockTime& time, int attempt) {
   return "REzezuSetup-" + Padded(time.year, 4) + Padded(time.month, 2) + Padded(time.day, 2) + "-" +
-         Padded(time.hour, 2) + Padded(time.minute, 2) + Padded(time.second, 2) + ".log";
+         Padded(time.hour, 2) + Padded(time.minute, 2) + Padded(time.second, 2) +
+         (attempt > 0 ? "-" + std::to_string(attempt) : std::string()) + ".log";
+}
+
+std::wstring PrivateFileSddl(const std::wstring& userSid) {
+  return L"D:P(A;;FA;;;" + userSid + L")(A;;FA;;;BA)";
 }

@@ -8,15 +8,24 @@
 
 // "2026-12-13 06:45:01.123  text"
 std::string LogLineText(const TWallClockTime& time, const std::string& text);
-// "REzezuSetup-20261213-064501.log"
-std::string DefaultLogFileName(const TWallClockTime& time);
+// "REzezuSetup-20261213-064501.log"; a later attempt, when that name is taken,
+// "REzezuSetup-20261213-064501-<attempt>.log".
+std::string DefaultLogFileName(const TWallClockTime& time, int attempt = 0);
+
+// The security descriptor of the default log, in SDDL: full control for the account that runs
+// the setup (its SID as text) and for administrators; nothing for anyone else and nothing
+// inherited from the folder.
+std::wstring PrivateFileSddl(const std::wstring& userSid);
 
 #ifdef _WIN32
-// Opens (creates or appends to) the log file; false when it cannot be opened.
+// The log a caller named (/LOG=file): created, or appended to, but never through a link (a
+// reparse point or a second name of another file); false when it cannot be opened so.
 bool OpenSetupLog(const std::wstring& path);
+// The default log in the temporary folder, "REzezuSetup-YYYYMMDD-HHMMSS[-n].log": always a
+// file of its own, made new (a name someone made beforehand is passed over, never opened),
+// readable only by the installing account and administrators.
+bool OpenDefaultSetupLog();
 void CloseSetupLog();
-// The default log file: "<temp>\REzezuSetup-YYYYMMDD-HHMMSS.log".
-std::wstring DefaultSetupLogPath();
 #endif
 
 // Writes one line when a log is open: text in the ANSI code page, as the setup's paths are.

@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 namespace {
 
@@ -32,16 +33,92 @@ void WriteUtf8Line(const std::string& text) {
   LeaveCriticalSection(&LogLock);
 }
 
-}  // namespace
-
-bool OpenSetupLog(const std::wstring& path) {
+void PrepareLock() {
   if (!LockReady) {
     InitializeCriticalSection(&LogLock);
     LockReady = true;
   }
-  LogFile = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  return LogFile != INVALID_HANDLE_VALUE;
+}
+
+// A file reached through a link is no log of ours: a reparse point (symbolic link, junction,
+// mount point) or a name of a file that has others (a hard link) may lead anywhere.
+bool IsPlainFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return GetFileInformationByHandle(file, &information) &&
+         !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+         information.nNumberOfLinks == 1;
+}
+
+// The security attributes of PrivateFileSddl for the account that runs the setup.
+class TPrivateFileSecurity {
+public:
+  TPrivateFileSecurity() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    const bool haveUser = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+    CloseHandle(token);
+    LPWSTR user = nullptr;
+    if (!haveUser || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &user)) return;
+    const std::wstring sddl = PrivateFileSddl(user);
+    LocalFree(user);
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &FDescriptor, nullptr))
+      FAttributes.lpSecurityDescriptor = FDescriptor;
+  }
+  ~TPrivateFileSecurity() {
+    if (FDescriptor) LocalFree(FDescriptor);
+  }
+  TPrivateFileSecurity(const TPrivateFileSecurity&) = delete;
+  TPrivateFileSecurity& operator=(const TPrivateFileSecurity&) = delete;
+  // Null when it could not be made: then no log is better than a readable one.
+  SECURITY_ATTRIBUTES* Attributes() { return FDescriptor ? &FAttributes : nullptr; }
+
+private:
+  PSECURITY_DESCRIPTOR FDescriptor = nullptr;
+  SECURITY_ATTRIBUTES FAttributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+};
+
+}  // namespace
+
+bool OpenSetupLog(const std::wstring& path) {
+  PrepareLock();
+  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (!IsPlainFile(file)) {
+    CloseHandle(file);
+    return false;
+  }
+  LogFile = file;
+  return true;
+}
+
+bool OpenDefaultSetupLog() {
+  PrepareLock();
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return false;
+  std::wstring prefix(folder, length);
+  if (prefix.back() != L'\\') prefix += L'\\';
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const TWallClockTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+  TPrivateFileSecurity security;
+  if (!security.Attributes()) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring path = prefix + AnsiToWide(DefaultLogFileName(time, attempt));
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                              security.Attributes(), CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      LogFile = file;
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
 }
 
 void CloseSetupLog() {
@@ -51,19 +128,6 @@ void CloseSetupLog() {
   LogFile = INVALID_HANDLE_VALUE;
   LeaveCriticalSection(&LogLock);
 }
-
-std::wstring DefaultSetupLogPath() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  const std::string name = DefaultLogFileName({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                                               now.wMilliseconds});
-  std::wstring path(folder, length);
-  if (!path.empty() && path.back() != L'\\') path += L'\\';
-  return path + AnsiToWide(name);
-}
-
 
 void LogLine(const std::string& text) {
   if (LogFile != INVALID_HANDLE_VALUE) WriteUtf8Line(Utf8(AnsiToWide(text)));

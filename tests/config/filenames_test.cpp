@@ -233,4 +233,13 @@ TEST(SetupLogText, TimeStampsAndFileNamesAreZeroPadded) {
     EXPECT_EQ(LogLineText(c.time, c.text), c.line);
     EXPECT_EQ(DefaultLogFileName(c.time), c.fileName);
   }
+  // When the name is taken, the next attempts.
+  EXPECT_EQ(DefaultLogFileName(cases[0].time, 1), "REzezuSetup-20261213-164531-1.log");
+  EXPECT_EQ(DefaultLogFileName(cases[0].time, 12), "REzezuSetup-20261213-164531-12.log");
+}
+
+// The default log: the installing account and administrators, protected from inheritance.
+TEST(SetupLogText, DefaultLogIsPrivateToTheInstallingAccountAndAdministrators) {
+  EXPECT_EQ(PrivateFileSddl(L"S-1-5-18"), L"D:P(A;;FA;;;S-1-5-18)(A;;FA;;;BA)");
+  EXPECT_EQ(PrivateFileSddl(L"S-1-5-21-1-2-3-1001"), L"D:P(A;;FA;;;S-1-5-21-1-2-3-1001)(A;;FA;;;BA)");
 }

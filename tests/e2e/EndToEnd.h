@@ -31,6 +31,8 @@ struct E2eOptions {
 extern E2eOptions options;
 
 std::string ReadFile(const std::wstring& path);
+// Creates or replaces a file with these bytes.
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 bool Exists(const std::wstring& path);  // a file or a folder
 std::wstring ShellFolder(const wchar_t* name);

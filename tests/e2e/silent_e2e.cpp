@@ -2,7 +2,11 @@
 // one setup at a time and the log.
 #include "EndToEnd.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <fstream>
+#include <set>
 #include <regex>
 #include <sstream>
 
@@ -145,6 +149,99 @@ TEST_F(Silent, FolderAndShortcutSwitches) {
   EXPECT_EQ(recorder.target, Narrow(folder) + "\\PalvoRecorder.exe");
   EXPECT_FALSE(ReadLink(DesktopLink()).exists) << "/NODESKTOP";
   EXPECT_FALSE(Exists(ProgramFolder())) << "nothing in the default folder";
+}
+
+// Who besides its owner, SYSTEM and the administrators may read a file: the SIDs of the other
+// entries that allow reading, as SDDL abbreviations or SID strings.
+std::wstring Readers(const std::wstring& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION,
+                            nullptr, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return L"<no security descriptor>";
+  HANDLE token = nullptr;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+  BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+  CloseHandle(token);
+  std::wstring readers;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
+        !(ace->Mask & (FILE_READ_DATA | GENERIC_READ | GENERIC_ALL)))
+      continue;
+    PSID sid = &ace->SidStart;
+    if (EqualSid(sid, reinterpret_cast<TOKEN_USER*>(user)->User.Sid) || IsWellKnownSid(sid, WinLocalSystemSid) ||
+        IsWellKnownSid(sid, WinBuiltinAdministratorsSid))
+      continue;
+    LPWSTR text = nullptr;
+    ConvertSidToStringSidW(sid, &text);
+    readers += std::wstring(text ? text : L"?") + L" ";
+    LocalFree(text);
+  }
+  LocalFree(descriptor);
+  return readers;
+}
+
+// The default log's name can be foreseen: one made beforehand (to read the lines or plant
+// others) is passed over, never opened, and the log is readable by the installing account and
+// administrators alone.
+TEST_F(Silent, DefaultLogIsAFileOfItsOwn) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = temp;
+  std::set<std::wstring> planted;
+  FILETIME start;
+  GetSystemTimeAsFileTime(&start);
+  for (int second = -2; second < 60; ++second) {
+    ULARGE_INTEGER at{{start.dwLowDateTime, start.dwHighDateTime}};
+    at.QuadPart += static_cast<ULONGLONG>(second) * 10000000ull;
+    FILETIME utc{at.LowPart, at.HighPart}, local;
+    SYSTEMTIME t;
+    FileTimeToLocalFileTime(&utc, &local);
+    FileTimeToSystemTime(&local, &t);
+    wchar_t name[64];
+    swprintf(name, 64, L"REzezuSetup-%04u%02u%02u-%02u%02u%02u.log", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+             t.wSecond);
+    ASSERT_TRUE(WriteWholeFile(folder + name, "planted\r\n"));
+    planted.insert(name);
+  }
+  ASSERT_EQ(RunSetup(L"/S /LOG"), 0);
+  std::vector<std::wstring> logs;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"REzezuSetup-*.log").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    if (planted.count(found.cFileName))
+      EXPECT_EQ(ReadLog(folder + found.cFileName), "planted\r\n") << "a name made beforehand is never opened";
+    else
+      logs.push_back(folder + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  ASSERT_EQ(logs.size(), 1u) << "one log of its own";
+  EXPECT_NE(ReadLog(logs[0]).find("Command line: "), std::string::npos);
+
+  // Wine keeps no security descriptor of a file but maps it to the file's mode: what shows is
+  // who may read it at all (the exact entries are tested natively: PrivateFileSecurity).
+  const std::wstring others = Readers(logs[0]);
+  EXPECT_EQ(others, L"") << "readable by others";
+  EXPECT_NE(Readers(folder + *planted.begin()), L"") << "a file made plainly is readable by others under Wine too";
+}
+
+// A log the caller named is appended to, but not through a second name of another file.
+TEST_F(Silent, NamedLogIsNotWrittenThroughALink) {
+  const std::wstring target = L"C:\\users\\Public\\precious.txt";
+  ASSERT_TRUE(WriteWholeFile(target, "precious\r\n"));
+  ASSERT_TRUE(CreateHardLinkW(L"C:\\linked.log", target.c_str(), nullptr));
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\linked.log"), 0) << "a log that cannot be written does not stop it";
+  EXPECT_EQ(ReadLog(target), "precious\r\n");
+  ASSERT_TRUE(WriteWholeFile(L"C:\\earlier.log", "earlier\r\n"));
+  Remove(ProgramFolder());
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\earlier.log"), 0);
+  const std::string appended = ReadLog(L"C:\\earlier.log");
+  EXPECT_EQ(appended.rfind("earlier\r\n", 0), 0u) << "a plain file is appended to";
+  EXPECT_NE(appended.find("Exit code: 0"), std::string::npos);
 }
 
 // A folder whose characters have no exact form in the system's code page is refused: with best
