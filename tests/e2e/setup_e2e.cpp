@@ -28,9 +28,10 @@ TEST_F(EndToEnd, InstallsInEnglishOnWindows7) {
   ExpectProgramGroup();
   ExpectComServerRegistered();
   BOOL onWow64 = FALSE;
-  if (IsWow64Process(GetCurrentProcess(), &onWow64) && onWow64)
+  if (IsWow64Process(GetCurrentProcess(), &onWow64) && onWow64) {
     EXPECT_EQ(ProgramFolder(), L"C:\\Program Files (x86)\\Quorvel Palvo Recorder")
         << "a 32-bit program on 64-bit Windows installs into the 32-bit program folder";
+  }
 
   const std::string recorder = Narrow(ProgramFolder()) + "\\PalvoRecorder.exe";
   LinkInfo desktop = ReadLink(ShellFolder(L"Desktop") + L"\\Quorvel Palvo Recorder.lnk");
