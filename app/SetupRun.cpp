@@ -10,6 +10,7 @@
 #include "MainForm.h"
 #include "OwnTexts.h"
 #include "ProductNames.h"
+#include "SetupLock.h"
 #include "SetupLog.h"
 #include "SilentSetup.h"
 #include "langText.h"
@@ -143,7 +144,7 @@ int RunSetup(const std::wstring& commandLine) {
   LogLine(L"Windows version: " + WindowsVersionText());
 
   int exitCode = ecInstalled;
-  HANDLE setupMutex = nullptr;
+  std::unique_ptr<TSetupLock> lock;
   if (!parsed.valid) {
     LogLine(L"The command line is not valid: " + parsed.error);
     if (options.mode == rmWizard)
@@ -156,8 +157,12 @@ int RunSetup(const std::wstring& commandLine) {
     if (options.mode == rmWizard)
       MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
     exitCode = ecBadCommandLine;
-  } else if ((setupMutex = CreateMutexW(nullptr, FALSE, SetupMutexNameW)) != nullptr &&
-             GetLastError() == ERROR_ALREADY_EXISTS) {
+  } else if ((lock = std::make_unique<TSetupLock>())->State() == lkUnavailable) {
+    // Someone else holds the lock's name: no setup can tell whether another runs.
+    LogLine("The setup cannot make sure that no other setup runs: its lock is held by someone who is no administrator");
+    if (options.mode == rmWizard) ShowError(OwnTextNow(TOwnText::LockUnavailable));
+    exitCode = ecInstallFailed;
+  } else if (lock->State() == lkAnotherSetup) {
     LogLine("Another setup is running");
     bool broughtForward = false;
     EnumWindows(BringSetupWindowToFront, reinterpret_cast<LPARAM>(&broughtForward));
@@ -171,7 +176,7 @@ int RunSetup(const std::wstring& commandLine) {
   }
   LogLine("Exit code: " + std::to_string(exitCode));
   CloseSetupLog();
-  if (setupMutex) CloseHandle(setupMutex);
+  lock.reset();
   CoUninitialize();
   return exitCode;
 }

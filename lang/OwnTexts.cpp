@@ -39,6 +39,10 @@ const TOwnTextRow OwnTextTable[] = {
     {TOwnText::AnotherSetupRunning,
      L"Another setup of %s is running. Please wait until it has finished, then start this setup again.",
      L"另一个 %s 安装程序正在运行。请等待它完成后再重新运行此安装程序。"},
+    {TOwnText::LockUnavailable,
+     L"The setup cannot make sure that no other setup runs at the same time: another program holds the name "
+     L"it needs. Nothing was installed. Please restart Windows and run the setup again.",
+     L"安装程序无法确认没有其他安装程序同时运行:另一个程序占用了它需要的名称。没有安装任何内容。请重新启动 Windows 后再运行安装程序。"},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@ enum class TOwnText {
   Switches,          // the list of the command line's switches (/?)
   BadCommandLine,    // before the argument that is not valid
   AnotherSetupRunning,  // "%s": the product's name
+  LockUnavailable,      // another program holds the name of the one-setup-at-a-time lock
 };
 
 // The text in the language with the given code ("en", "cz"); English for any other code.

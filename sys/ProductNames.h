@@ -28,7 +28,11 @@ RZ_PRODUCT_TEXT(QuickLaunchSubPath, "Microsoft\\Internet Explorer\\Quick Launch"
 
 // Held by the recorder while it runs.
 RZ_PRODUCT_TEXT(RecorderMutexName, "R.PalvoMutex")
-// Held by the setup while it runs, in every session of the machine: one setup at a time.
+// Held by the setup while it runs, in every session of the machine: one setup at a time. The
+// lock lives in a private namespace whose boundary is the Administrators group; where the
+// system has no such namespaces, under the global name, owned by the Administrators group.
+RZ_PRODUCT_TEXT(SetupLockNamespace, "REzezuSetup")
+RZ_PRODUCT_TEXT(SetupLockName, "REzezuSetup\\Running")
 RZ_PRODUCT_TEXT(SetupMutexName, "Global\\REzezuSetup.Running")
 // The recorder's settings, under HKEY_CURRENT_USER.
 RZ_PRODUCT_TEXT(SettingsKeyPath, "Software\\microsoft\\rezezu\\")

@@ -1,11 +1,13 @@
 // Unattended runs: the switches of the command line, the exit codes from their real causes,
 // one setup at a time and the log.
 #include "EndToEnd.h"
+#include "SetupLock.h"
 
 #include <aclapi.h>
 #include <sddl.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <regex>
 #include <sstream>
@@ -364,8 +366,8 @@ TEST_F(Silent, SecondSetupEndsWith1618) {
 // A second setup that finds no wizard to bring forward (the first is silent, or shows in
 // another session) says so in the wizard, and only logs it in a silent run.
 TEST_F(Silent, SecondSetupWithoutAWindowToShowSaysSo) {
-  HANDLE running = CreateMutexW(nullptr, FALSE, L"Global\\REzezuSetup.Running");  // as a silent setup holds it
-  ASSERT_NE(running, nullptr);
+  auto running = std::make_unique<TSetupLock>();  // as a silent setup holds it
+  ASSERT_EQ(running->State(), lkHeld);
   WindowDriver second;
   ASSERT_TRUE(second.Launch(options.setup));
   HWND box = second.WaitForMessageBox(30s);
@@ -383,7 +385,44 @@ TEST_F(Silent, SecondSetupWithoutAWindowToShowSaysSo) {
   if (sawBox) silent.Terminate();
   EXPECT_EQ(silent.WaitForExit(30s), 1618);
   EXPECT_NE(ReadLog(L"C:\\second.log").find("Another setup is running"), std::string::npos);
-  CloseHandle(running);
+}
+
+// Anyone may make an object of the lock's global name: one made by someone who is no
+// administrator, or one the setup may not open, is no other setup and no lock either. (On
+// Windows Vista and later the lock lives in a private namespace no such process can reach;
+// Wine has no private namespaces, so the setup takes the global name, as on Windows XP.)
+TEST_F(Silent, ASquattedLockNameIsNeitherAnotherSetupNorTheLock) {
+  const struct {
+    const char* squatter;
+    const wchar_t* sddl;
+  } squatters[] = {
+      {"made by a user", nullptr},
+      {"not to be opened", L"D:(D;;GA;;;WD)"},
+  };
+  for (const auto& squatter : squatters) {
+    SCOPED_TRACE(squatter.squatter);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+    if (squatter.sddl) {
+      ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(squatter.sddl, SDDL_REVISION_1,
+                                                                       &attributes.lpSecurityDescriptor, nullptr));
+    }
+    HANDLE squat = CreateMutexW(&attributes, FALSE, L"Global\\REzezuSetup.Running");
+    ASSERT_NE(squat, nullptr);
+    EXPECT_EQ(RunSetup(L"/S /LOG=C:\\squatted.log"), 1603);
+    EXPECT_NE(ReadLog(L"C:\\squatted.log").find("cannot make sure that no other setup runs"), std::string::npos);
+    EXPECT_FALSE(Exists(ProgramFolder())) << "nothing installed without the lock";
+    WindowDriver wizard;
+    ASSERT_TRUE(wizard.Launch(options.setup));
+    HWND box = wizard.WaitForMessageBox(30s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"cannot make sure that no other setup runs"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(wizard.WaitForExit(30s), 1603);
+    CloseHandle(squat);
+    if (attributes.lpSecurityDescriptor) LocalFree(attributes.lpSecurityDescriptor);
+    DeleteFileW(L"C:\\squatted.log");
+  }
+  EXPECT_EQ(RunSetup(L"/S"), 0) << "once the name is free again";
 }
 
 // A silent run does not wait for the recorder: 7, a log line, nothing installed.
