@@ -3,10 +3,12 @@
 #include "AnsiText.h"
 #include "ExitCodes.h"
 #include "FileNames.h"
+#include "FolderTrust.h"
 #include "FormatWide.h"
 #include "GlobalConfig.h"
 #include "LanguageCodes.h"
 #include "LocaleCode.h"
+#include "OwnTexts.h"
 #include "PayloadTable.h"
 #include "SetupThread.h"
 #include "SetupLog.h"
@@ -344,11 +346,23 @@ bool TFormMain::ValidateFolders() {
     if (FolderExists(folder)) return !testedWritable;
     return !TUtils::CreateFolder(folder);
   };
-  const bool programBad = bad(program, programExact, true);
+  // The program folder: one that exists must be changeable by administrators alone; one made
+  // here outside Program Files gets the access list of Program Files.
+  bool programBad = false, programTrusted = true;
+  if (!programExact)
+    programBad = bad(program, false, true);
+  else if (FolderExists(program))
+    programTrusted = IsTrustedProgramFolder(program);
+  else
+    programBad = !CreateProgramFolder(program);
   const bool recordBad = bad(record, recordExact, recordWritable);
   const bool offlineBad = bad(offline, offlineExact, offlineWritable);
   if (programBad || recordBad || offlineBad) {
     ShowMessage(txInvalidPath, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (!programTrusted) {
+    ShowMessageBox(OwnText(TOwnText::ProgramFolderUntrusted, LanguageManager->CurrentCode()), MB_OK | MB_ICONERROR);
     return false;
   }
   if (record == offline) {

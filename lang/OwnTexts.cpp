@@ -43,6 +43,10 @@ const TOwnTextRow OwnTextTable[] = {
      L"The setup cannot make sure that no other setup runs at the same time: another program holds the name "
      L"it needs. Nothing was installed. Please restart Windows and run the setup again.",
      L"安装程序无法确认没有其他安装程序同时运行:另一个程序占用了它需要的名称。没有安装任何内容。请重新启动 Windows 后再运行安装程序。"},
+    {TOwnText::ProgramFolderUntrusted,
+     L"This program folder cannot be used: it is a link to another place, or users who are not administrators "
+     L"can change what is in it. Please choose another folder.",
+     L"无法使用此安装路径:它是指向其他位置的链接,或者非管理员用户可以更改其中的内容。请选择其他文件夹。"},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@ enum class TOwnText {
   BadCommandLine,    // before the argument that is not valid
   AnotherSetupRunning,  // "%s": the product's name
   LockUnavailable,      // another program holds the name of the one-setup-at-a-time lock
+  ProgramFolderUntrusted,  // an existing program folder others than administrators can change
 };
 
 // The text in the language with the given code ("en", "cz"); English for any other code.

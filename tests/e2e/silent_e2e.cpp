@@ -246,6 +246,47 @@ TEST_F(Silent, NamedLogIsNotWrittenThroughALink) {
   EXPECT_NE(appended.find("Exit code: 0"), std::string::npos);
 }
 
+// The setup writes programs into the program folder and runs one of them with administrator
+// rights: an existing folder that others than administrators may change is refused, in a
+// silent run and in the wizard; one the setup makes outside Program Files is protected.
+// (Wine keeps no access list of a file, only its mode: what shows is who may write or read.)
+TEST_F(Silent, AProgramFolderOthersMayChangeIsRefused) {
+  const std::wstring shared = L"C:\\Shared Rec";
+  ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
+  PSECURITY_DESCRIPTOR everyone = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, &everyone,
+                                                                   nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  GetSecurityDescriptorDacl(everyone, &present, &dacl, &defaulted);
+  ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(shared.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, dacl, nullptr),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  LocalFree(everyone);
+
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\shared.log /D=" + shared), 1603);
+  EXPECT_NE(ReadLog(L"C:\\shared.log").find("can be changed by others than administrators"), std::string::npos);
+  EXPECT_FALSE(FileExists(shared + L"\\accpal.dll")) << "nothing written there";
+
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.StartOnFolderPage());
+  WindowDriver::SetText(wizard.Edits().at(0).handle, shared);
+  wizard.Press(txNext);
+  EXPECT_NE(wizard.Answer(IDOK).find(L"users who are not administrators can change what is in it"), std::wstring::npos);
+  EXPECT_TRUE(wizard.WaitForPage(txFolderTitle)) << "the wizard stays on the folder page";
+  wizard.Press(txExit);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1602);
+  EXPECT_FALSE(FileExists(shared + L"\\accpal.dll"));
+}
+
+TEST_F(Silent, AProgramFolderTheSetupMakesOutsideProgramFilesIsProtected) {
+  const std::wstring made = L"C:\\PalvoRec";
+  ASSERT_EQ(RunSetup(L"/S /D=" + made), 0);
+  EXPECT_EQ(Readers(made), L"") << "readable, or changeable, by others";
+  EXPECT_NE(Readers(L"C:\\"), L"") << "a folder made plainly there is readable by others under Wine too";
+  ASSERT_EQ(RunSetup(L"/S /D=" + made), 0) << "a folder the setup made is trusted when installing again";
+}
+
 // A folder whose characters have no exact form in the system's code page is refused: with best
 // fit a fullwidth "．" became ".", and the files went to another folder than the one checked.
 TEST_F(Silent, FolderWithoutAnExactAnsiFormIsRefused) {

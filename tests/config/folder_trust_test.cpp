@@ -1,0 +1,87 @@
+// Whether an existing folder may become the program folder of an elevated installation, from
+// its owner and access list; and the access list a folder made by the setup gets.
+#include <gtest/gtest.h>
+
+#include "FolderTrust.h"
+
+namespace {
+
+const std::string Administrators = "S-1-5-32-544", System = "S-1-5-18", Users = "S-1-5-32-545",
+                  Everyone = "S-1-1-0", AuthenticatedUsers = "S-1-5-11", CreatorOwner = "S-1-3-0",
+                  TrustedInstaller = "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464",
+                  Installer = "S-1-5-21-1-2-3-1001", OtherUser = "S-1-5-21-1-2-3-1002";
+const std::uint32_t Full = 0x1F01FF, ReadExecute = 0x1200A9, Modify = 0x1301BF, AddFolder = 0x4,
+                    AddFile = 0x2, DeleteChild = 0x40, WriteDac = 0x40000, GenericAll = 0x10000000;
+
+// Program Files as Windows makes it.
+TFolderSecurity ProgramFiles() {
+  TFolderSecurity folder;
+  folder.owner = TrustedInstaller;
+  folder.entries = {{true, TrustedInstaller, Full}, {true, System, Full}, {true, Administrators, Full},
+                    {true, Users, ReadExecute}, {true, CreatorOwner, GenericAll}};
+  return folder;
+}
+
+TEST(FolderTrust, OnlyAdministratorsMayChangeAProgramFolder) {
+  const TInstallingAccount elevated{Installer, true};   // an administrator through UAC
+  const TInstallingAccount plain{Installer, false};     // Windows XP, UAC off, the Administrator
+  struct Case {
+    const char* what;
+    TFolderSecurity folder;
+    TInstallingAccount account;
+    TFolderVerdict verdict;
+  };
+  auto with = [](TFolderSecurity folder, std::string owner, std::vector<TAccessEntry> more) {
+    folder.owner = owner;
+    folder.entries.insert(folder.entries.end(), more.begin(), more.end());
+    return folder;
+  };
+  TFolderSecurity link = ProgramFiles();
+  link.reparsePoint = true;
+  TFolderSecurity noList = ProgramFiles();
+  noList.hasAccessList = false;
+  const Case cases[] = {
+      {"a folder of Program Files", ProgramFiles(), elevated, fvTrusted},
+      {"made by an elevated setup", with(ProgramFiles(), Administrators, {}), elevated, fvTrusted},
+      {"owned by SYSTEM", with(ProgramFiles(), System, {}), elevated, fvTrusted},
+      {"a link", link, elevated, fvReparsePoint},
+      {"no access list", noList, elevated, fvChangeableByOthers},
+      {"under the drive's root, users may modify", with(ProgramFiles(), Administrators, {{true, AuthenticatedUsers, Modify}}),
+       elevated, fvChangeableByOthers},
+      {"everyone may add folders", with(ProgramFiles(), Administrators, {{true, Everyone, AddFolder}}), elevated,
+       fvChangeableByOthers},
+      {"users may add files", with(ProgramFiles(), Administrators, {{true, Users, AddFile}}), elevated,
+       fvChangeableByOthers},
+      {"another user may delete what is inside", with(ProgramFiles(), Administrators, {{true, OtherUser, DeleteChild}}),
+       elevated, fvChangeableByOthers},
+      {"another user may change the access list", with(ProgramFiles(), Administrators, {{true, OtherUser, WriteDac}}),
+       elevated, fvChangeableByOthers},
+      {"owned by another user", with(ProgramFiles(), OtherUser, {}), elevated, fvChangeableByOthers},
+      {"a deny entry takes nothing from others", with(ProgramFiles(), Administrators, {{false, Users, Full}}), elevated,
+       fvTrusted},
+      // The installing user's unelevated programs share the user's SID.
+      {"in the installing user's profile", with(ProgramFiles(), Installer, {{true, Installer, Full}}), elevated,
+       fvChangeableByOthers},
+      {"the installing user without an unelevated twin", with(ProgramFiles(), Installer, {{true, Installer, Full}}),
+       plain, fvTrusted},
+      {"users may only read", with(ProgramFiles(), Administrators, {{true, Everyone, ReadExecute}}), elevated, fvTrusted},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JudgeProgramFolder(c.folder, c.account), c.verdict) << c.what;
+}
+
+TEST(FolderTrust, AFolderTheSetupMakesIsAsProgramFiles) {
+  // Owned by the administrators; full control for them and SYSTEM, read and execute for users,
+  // passed on to everything inside, nothing taken from the folder above.
+  EXPECT_STREQ(ProtectedProgramFolderSddl, L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)");
+}
+
+TEST(FolderTrust, InsideTheProgramFilesFolder) {
+  EXPECT_TRUE(IsInsideFolder("C:\\Program Files\\Quorvel Palvo Recorder", "C:\\Program Files"));
+  EXPECT_TRUE(IsInsideFolder("c:\\PROGRAM FILES\\Rec", "C:\\Program Files\\"));
+  EXPECT_FALSE(IsInsideFolder("C:\\Program Files2\\Rec", "C:\\Program Files"));
+  EXPECT_FALSE(IsInsideFolder("C:\\Program Files", "C:\\Program Files"));
+  EXPECT_FALSE(IsInsideFolder("C:\\PalvoRec", "C:\\Program Files"));
+  EXPECT_FALSE(IsInsideFolder("C:\\PalvoRec", ""));
+}
+
+}  // namespace
