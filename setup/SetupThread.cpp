@@ -34,18 +34,47 @@ void TSetupThread::Execute() {
     Notify(WM_SETUP_FAILED, 1);  // the window shows its own text; the reason is not passed on
 }
 
+namespace {
+
+// A file held open for reading, shared for reading only, as long as the object lives.
+class TFileHold {
+public:
+  TFileHold() = default;
+  ~TFileHold() {
+    if (FFile != INVALID_HANDLE_VALUE) CloseHandle(FFile);
+  }
+  TFileHold(const TFileHold&) = delete;
+  TFileHold& operator=(const TFileHold&) = delete;
+  bool Hold(const std::string& path) {
+    FFile = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+    return FFile != INVALID_HANDLE_VALUE;
+  }
+
+private:
+  HANDLE FFile = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace
+
 bool TSetupThread::Install() {
   try {
     TComInitialization com;
     Notify(WM_SETUP_STARTED, 0);
     bool everyFileWritten = true;
+    TFileHold comServerHold;
     for (size_t i = 0; i < PayloadFileCount; ++i) {
       const TPayloadFile& payload = PayloadFiles[i];
       std::string path = ExtractPayloadFile(payload.baseName, payload.extension);
       everyFileWritten = everyFileWritten && !path.empty();
       switch (payload.role) {
         case prUninstaller: UninstallerPath = path; break;
-        case prComServer: ComServerPath = path; break;
+        case prComServer:
+          ComServerPath = path;
+          // The library that is run elevated stays as written until it has registered itself:
+          // nobody may replace, change or remove it in between.
+          if (!path.empty() && !comServerHold.Hold(path)) return false;
+          break;
         case prRecorder: RecorderPath = path; break;
         case prCompanion: break;
       }

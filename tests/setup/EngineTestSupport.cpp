@@ -169,6 +169,7 @@ LRESULT CALLBACK TMessageRecorder::WindowProc(HWND window, UINT message, WPARAM 
   auto* recorder = reinterpret_cast<TMessageRecorder*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (recorder && message >= WM_SETUP_STARTED && message <= WM_SETUP_FAILED) {
     recorder->FMessages.push_back({message, wParam, lParam, InSendMessage() != FALSE});
+    if (recorder->onMessage) recorder->onMessage(message, wParam);
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -3,6 +3,7 @@
 // window that records the worker's messages.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
   ~TMessageRecorder();
   HWND Window() const { return FWindow; }
   const std::vector<TRecordedMessage>& Messages() const { return FMessages; }
+  // Runs while the worker waits for the message to be handled.
+  std::function<void(UINT message, WPARAM wParam)> onMessage;
   bool Finished() const;  // WM_SETUP_DONE or WM_SETUP_FAILED arrived
   // Processes messages until `done` is signalled and the run has finished, or the limit.
   bool PumpUntilFinished(HANDLE done, DWORD limitMilliseconds);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <tuple>
@@ -66,8 +67,10 @@ TMessageList Expected(int lastStep, UINT ending) {
 
 // Runs one installation into `folder` and returns the messages the window received.
 template <class TWorker = TObservedSetupThread>
-TMessageRecorder* RunSetup(const std::string& folder) {
+TMessageRecorder* RunSetup(const std::string& folder,
+                           std::function<void(UINT message, WPARAM wParam)> onMessage = nullptr) {
   auto* recorder = new TMessageRecorder;
+  recorder->onMessage = std::move(onMessage);
   HANDLE destroyed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   auto* thread = new TWorker(destroyed);
   thread->TargetFolder = folder;
@@ -191,6 +194,30 @@ TEST(SetupThread, MissingShellLinkClassFailsTheRun) {
   EXPECT_FALSE(PathExists(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk"));
   EXPECT_FALSE(PayloadClassCreatable());
   EXPECT_THROW(TUtils::CreateDesktopShortcut(folder + "\\PalvoRecorder.exe"), ESetupError);
+}
+
+// accpal.dll runs elevated when it registers itself: from its writing until then nobody may
+// replace, change or remove it; afterwards it is an ordinary file again.
+TEST(SetupThread, ComLibraryStaysAsWrittenUntilItIsRegistered) {
+  std::string folder = FreshFolder("worker_hold");
+  const std::string accpal = folder + "\\accpal.dll";
+  auto changeable = [&] {
+    HANDLE file = CreateFileA(accpal.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    const bool renamed = MoveFileExA(accpal.c_str(), (accpal + ".swap").c_str(), 0) != FALSE;
+    if (renamed) MoveFileExA((accpal + ".swap").c_str(), accpal.c_str(), 0);
+    return file != INVALID_HANDLE_VALUE || renamed;
+  };
+  std::vector<std::pair<UINT, bool>> seen;  // (message, whether accpal.dll could be changed)
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder, [&](UINT message, WPARAM step) {
+    if ((message == WM_SETUP_STEP && (step == 2 || step == STEP_PROGRAM_GROUP)) || message == WM_SETUP_DONE)
+      seen.emplace_back(message == WM_SETUP_STEP ? static_cast<UINT>(step) : message, changeable());
+  }));
+  EXPECT_EQ(Received(*recorder), Expected(SETUP_STEP_COUNT, WM_SETUP_DONE));
+  const std::vector<std::pair<UINT, bool>> expected = {{2, false}, {STEP_PROGRAM_GROUP, false}, {WM_SETUP_DONE, true}};
+  EXPECT_EQ(seen, expected) << "held from step 2 (written) to the registration, released before the end";
+  EXPECT_TRUE(PayloadClassCreatable());
 }
 
 // Whatever ends the run early, the window hears exactly one last word and the worker is gone.
