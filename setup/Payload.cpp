@@ -1,8 +1,15 @@
 #include "Payload.h"
 
+#include "AnsiText.h"
 #include "FileNames.h"
+#include "InstallRecord.h"
+#include "PayloadTable.h"
+#include "SetupLog.h"
+#include "Sha256.h"
 #include "SetupError.h"
 #include "TUtils.h"
+
+#include <vector>
 
 namespace {
 
@@ -37,23 +44,20 @@ bool WriteAll(HANDLE file, const char* data, DWORD size) {
   return true;
 }
 
-}  // namespace
-
-// Writes one data resource of this program, byte for byte, to a file. The folder is
-// not created here: the wizard has made the program folder before the worker runs.
-//
-// The bytes go to a new file beside the target first, which then replaces the target in
-// one step, so a write that fails midway (a full disk) leaves the old file as it was, or
-// no file, and never a truncated one.
-void TUtils::SaveResourceToFile(const std::string& resourceName, const std::string& filePath) {
+// The bytes of one RCDATA resource of this program; raises ESetupError when there is none or
+// it cannot be read.
+void ResourceData(const std::string& resourceName, const char*& data, DWORD& size) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC resource = FindResourceA(module, resourceName.c_str(), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
   if (resource == nullptr) throw ESetupError("Resource not found: " + resourceName);
-  DWORD size = SizeofResource(module, resource);
+  size = SizeofResource(module, resource);
   HGLOBAL loaded = LoadResource(module, resource);
-  const char* data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+  data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
   if (data == nullptr && size != 0) throw ESetupError("Resource not readable: " + resourceName);
+}
 
+// Writes the bytes to a new file beside `filePath`, which then replaces it in one step.
+void WriteFileInPlace(const std::string& filePath, const char* data, DWORD size) {
   // Creating over a read-only file is refused on Windows; renaming over one is not
   // everywhere, so ask first.
   DWORD attributes = GetFileAttributesA(filePath.c_str());
@@ -75,4 +79,41 @@ void TUtils::SaveResourceToFile(const std::string& resourceName, const std::stri
     DeleteFileA(newFile.c_str());
     throw ESetupError("Cannot replace file: " + filePath);
   }
+}
+
+}  // namespace
+
+// Writes one data resource of this program, byte for byte, to a file. The folder is
+// not created here: the wizard has made the program folder before the worker runs.
+//
+// The bytes go to a new file beside the target first, which then replaces the target in
+// one step, so a write that fails midway (a full disk) leaves the old file as it was, or
+// no file, and never a truncated one.
+void TUtils::SaveResourceToFile(const std::string& resourceName, const std::string& filePath) {
+  const char* data = nullptr;
+  DWORD size = 0;
+  ResourceData(resourceName, data, size);
+  WriteFileInPlace(filePath, data, size);
+}
+
+bool WriteInstallRecord(const std::string& programFolder) {
+  try {
+    std::vector<TRecordedFile> files;
+    for (std::size_t i = 0; i < PayloadFileCount; ++i) {
+      const TPayloadFile& payload = PayloadFiles[i];
+      const char* data = nullptr;
+      DWORD size = 0;
+      ResourceData(payload.resourceName, data, size);
+      const std::string hash = Sha256Hex(data, size);
+      if (hash.empty()) throw ESetupError(std::string("No SHA-256 of ") + payload.resourceName);
+      files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), hash});
+    }
+    const std::string text = FormatInstallRecord(files);
+    WriteFileInPlace(JoinPath(programFolder, InstallRecordName), text.data(), static_cast<DWORD>(text.size()));
+  } catch (const std::exception& error) {
+    LogLine(std::string("The record of the installation was not written: ") + error.what());
+    return false;
+  }
+  LogLine("Record of the installation written: " + JoinPath(programFolder, InstallRecordName));
+  return true;
 }

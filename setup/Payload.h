@@ -7,3 +7,7 @@ namespace TUtils {
 // resource is missing or the file cannot be written whole.
 void SaveResourceToFile(const std::string& resourceName, const std::string& filePath);
 }  // namespace TUtils
+
+// Writes the record of the installation into the program folder (InstallRecord.h): each payload
+// file with the SHA-256 of its resource. False when it cannot be written whole.
+bool WriteInstallRecord(const std::string& programFolder);

@@ -83,6 +83,8 @@ bool TSetupThread::Install() {
     // A recorder beside libraries of another version is no installation: no links, no
     // registration, and the run fails.
     if (!everyFileWritten) return false;
+    // What the uninstaller in this folder will remove.
+    if (!WriteInstallRecord(TargetFolder)) return false;
     CreateProgramGroup();
     Notify(WM_SETUP_STEP, STEP_PROGRAM_GROUP);
     RegisterComServer(ComServerPath);

@@ -34,6 +34,8 @@ RZ_PRODUCT_TEXT(RecorderMutexName, "R.PalvoMutex")
 RZ_PRODUCT_TEXT(SetupLockNamespace, "REzezuSetup")
 RZ_PRODUCT_TEXT(SetupLockName, "REzezuSetup\\Running")
 RZ_PRODUCT_TEXT(SetupMutexName, "Global\\REzezuSetup.Running")
+// The record of what the setup installed, in the program folder (InstallRecord.h).
+RZ_PRODUCT_TEXT(InstallRecordName, "uninstall.dat")
 // The recorder's settings, under HKEY_CURRENT_USER.
 RZ_PRODUCT_TEXT(SettingsKeyPath, "Software\\microsoft\\rezezu\\")
 

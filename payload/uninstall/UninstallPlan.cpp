@@ -76,12 +76,35 @@ bool IsAbsolutePath(const std::wstring& path) {
   return drive || share;
 }
 
-bool IsInstalledProgramFolder(const std::wstring& ownFolder, const std::wstring& installedFolder) {
-  return IsAbsolutePath(ownFolder) && IsAbsolutePath(installedFolder) && SamePath(ownFolder, installedFolder);
+std::vector<TRecordedFile> RecordedProgramFiles(const std::vector<TRecordedFile>& record,
+                                                const std::vector<std::wstring>& programFiles) {
+  std::vector<TRecordedFile> files;
+  for (const std::wstring& name : programFiles)
+    for (const TRecordedFile& recorded : record)
+      if (PathKey(recorded.name) == PathKey(name)) {
+        files.push_back({name, recorded.sha256});
+        break;
+      }
+  return files;
+}
+
+bool NamesWebAddress(const std::wstring& target, const std::wstring& address) {
+  auto key = [](const std::wstring& text) {
+    std::wstring result;
+    for (wchar_t c : PathKey(text)) {
+      if (c == L'\\' && !result.empty() && result.back() == L'\\') continue;
+      result += c;
+    }
+    return result;
+  };
+  const std::wstring wanted = key(address), found = key(target);
+  if (wanted.empty() || found.size() < wanted.size()) return false;
+  const std::size_t at = found.size() - wanted.size();
+  return found.compare(at, wanted.size(), wanted) == 0 && (at == 0 || found[at - 1] == L'\\');
 }
 
 std::vector<std::wstring> LinksToRemove(const TUninstallPlan& plan, const std::vector<TLinkOnDisk>& onDisk,
-                                        const std::wstring& programFolder) {
+                                        const std::wstring& programFolder, const std::wstring& websiteAddress) {
   auto leadsIn = [&](std::size_t i) {
     return i < onDisk.size() && onDisk[i].exists && !plan.links[i].website &&
            IsInsideFolder(onDisk[i].target, programFolder);
@@ -90,7 +113,7 @@ std::vector<std::wstring> LinksToRemove(const TUninstallPlan& plan, const std::v
   for (std::size_t i = 0; i < plan.links.size(); ++i) {
     if (i >= onDisk.size() || !onDisk[i].exists) continue;
     bool remove = leadsIn(i);
-    if (plan.links[i].website) {
+    if (plan.links[i].website && NamesWebAddress(onDisk[i].target, websiteAddress)) {
       const std::wstring group = ParentFolder(plan.links[i].path);
       for (std::size_t j = 0; j < plan.links.size() && !remove; ++j)
         remove = j != i && SamePath(ParentFolder(plan.links[j].path), group) && leadsIn(j);

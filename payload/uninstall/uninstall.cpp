@@ -1,12 +1,19 @@
 // uninstall.exe: removes Quorvel Palvo Recorder from the folder it sits in: the COM
-// registration of accpal.dll, the twelve program files, the program group with its links
-// and the desktop and Quick Launch links. The recordings and the settings stay.
+// registration of accpal.dll, the program files, the program group with its links, the
+// desktop and Quick Launch links and the entry in Windows' list of installed programs. The
+// recordings and the settings stay, the current user's and every other user's.
 //
 // Switch: /quiet  no questions and no messages (the answer to the confirmation is yes)
 //
-// It acts only on a real installation: its own folder must be the program folder that the
-// settings name ("apppath"), and a link of the recorder's names goes only when it leads
-// into that folder. Anywhere else it removes nothing.
+// It acts only on a real installation: the files that the setup recorded in its own folder
+// (uninstall.dat, written by the elevated setup into the folder it protects) and only while
+// they are still what the setup wrote; a link of the recorder's names goes only when it leads
+// into this folder, the COM class only while it names this folder's library, the list entry
+// only while it names this folder. Anywhere else, and for any other user, it removes nothing.
+//
+// It runs elevated, and the links lie in folders the user owns: each link is opened without
+// following a link or junction, checked through its handle to be a file of the folder it
+// belongs to, read through that handle and deleted through it.
 //
 // A running program cannot delete its own file. uninstall.exe and the emptied program
 // folder are left to Windows to remove at the next start: nothing of ours runs from a
@@ -18,11 +25,14 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "InstallRecord.h"
 #include "PayloadCommon.h"
 #include "PayloadFileNames.h"
+#include "Sha256.h"
 #include "ShellFolderValue.h"
 #include "UninstallPlan.h"
 
@@ -38,8 +48,9 @@ enum TExitCode {
   ecUnknownSwitch = 5,
 };
 
-const wchar_t* const AppPathValue = L"apppath";
 const wchar_t* const KnownSwitches[] = {L"/quiet"};
+const wchar_t* const ComServerName = L"accpal.dll";
+const wchar_t* const WebsiteAddress = RZ_PRODUCT_WEBSITE_W;
 
 const wchar_t* const ConfirmText =
     L"Do you want to remove Quorvel Palvo Recorder and all of its components?\n\n"
@@ -52,7 +63,7 @@ const wchar_t* const RemovedText =
 const wchar_t* const IncompleteText =
     L"Some parts of Quorvel Palvo Recorder could not be removed. Please remove them by hand.";
 const wchar_t* const NotInstallationText =
-    L"This uninstaller is not in the folder Quorvel Palvo Recorder is installed in. Nothing was removed.\n\n"
+    L"This uninstaller is not in a folder Quorvel Palvo Recorder was installed into. Nothing was removed.\n\n"
     L"Please use the uninstaller in the program folder, or the link \"Uninstall Quorvel Palvo Recorder\" "
     L"in the program group.";
 const wchar_t* const UnknownSwitchText =
@@ -79,16 +90,6 @@ TUninstallFolders ShellFolders(const std::wstring& programFolder) {
   return folders;
 }
 
-// The program folder the setup wrote into the settings; empty when there is none.
-std::wstring InstalledProgramFolder() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return std::wstring();
-  std::wstring folder = ReadText(key, AppPathValue);
-  RegCloseKey(key);
-  return folder;
-}
-
 // The path with its short (8.3) names written out long. A path whose last part is not
 // there (a link to a file already removed) gets its folder's long form.
 std::wstring LongForm(const std::wstring& path) {
@@ -108,45 +109,249 @@ std::wstring LongForm(const std::wstring& path) {
   return payload::JoinPath(LongForm(path.substr(0, slash)), path.substr(slash + 1));
 }
 
+bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-bool IsGone(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+// --- files opened without following links, read and deleted through their handles ---
+
+// One file of ours, opened for reading and deleting, shared for reading only: nobody can
+// replace or change it while it is open. Links, junctions and mount points are opened
+// themselves, never followed.
+class TOwnFile {
+public:
+  explicit TOwnFile(const std::wstring& path)
+      : FHandle(CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)),
+        FError(FHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS) {}
+  ~TOwnFile() { Close(); }
+  TOwnFile(const TOwnFile&) = delete;
+  TOwnFile& operator=(const TOwnFile&) = delete;
+
+  bool Open() const { return FHandle != INVALID_HANDLE_VALUE; }
+  bool Gone() const { return !Open() && IsGone(FError); }
+  HANDLE Handle() const { return FHandle; }
+  void Close() {
+    if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+    FHandle = INVALID_HANDLE_VALUE;
+  }
+
+  // A plain file: no link of any kind, no second name of another file.
+  bool Plain() const {
+    BY_HANDLE_FILE_INFORMATION information{};
+    return Open() && GetFileInformationByHandle(FHandle, &information) &&
+           !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+           information.nNumberOfLinks == 1;
+  }
+
+  std::string Content(DWORD limit) const {
+    std::string bytes;
+    LARGE_INTEGER start{};
+    if (!Open() || !SetFilePointerEx(FHandle, start, nullptr, FILE_BEGIN)) return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (bytes.size() < limit && ReadFile(FHandle, buffer, sizeof buffer, &read, nullptr) && read > 0)
+      bytes.append(buffer, read);
+    return bytes;
+  }
+
+  // Where the handle leads in the end, "\\?\" and all; empty where the system cannot say
+  // (Windows XP, which knows no elevation to guard against).
+  std::wstring FinalPath() const { return FinalPathOf(FHandle); }
+
+  // Deletes the file it is open on; the file goes when the handle closes.
+  bool Delete() {
+    using TSetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+    static const auto setInformation = reinterpret_cast<TSetInformation>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+    if (!Open()) return false;
+    if (setInformation) {
+      FILE_DISPOSITION_INFO disposition{TRUE};
+      const bool marked = setInformation(FHandle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+      Close();
+      return marked;
+    }
+    // Windows XP: no elevation, no unelevated process of the user to race with.
+    std::wstring path = FinalPathOf(FHandle);
+    Close();
+    return !path.empty() && DeleteFileW(path.c_str());
+  }
+
+  static std::wstring FinalPathOf(HANDLE handle) {
+    using TFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    static const auto finalPath = reinterpret_cast<TFinalPath>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+    if (!finalPath || handle == INVALID_HANDLE_VALUE) return {};
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
+    if (length >= path.size()) {
+      path.resize(length + 1);
+      length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
+    }
+    path.resize(length < path.size() ? length : 0);
+    return path;
+  }
+
+private:
+  HANDLE FHandle;
+  DWORD FError;
+};
+
+// Where a folder leads in the end (links and junctions on its way followed); empty when it
+// cannot be opened or the system cannot say. `plain` tells whether the folder itself is no link.
+std::wstring FinalFolderPath(const std::wstring& folder, bool& plain) {
+  plain = false;
+  HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                              FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION information{};
+  plain = GetFileInformationByHandle(handle, &information) &&
+          !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  const std::wstring path = TOwnFile::FinalPathOf(handle);
+  CloseHandle(handle);
+  return path;
 }
 
-// What each planned link leads to, read with the shell's link object.
-std::vector<TLinkOnDisk> ReadLinks(const std::vector<TPlannedLink>& links) {
-  std::vector<TLinkOnDisk> found(links.size());
-  IShellLinkW* shellLink = nullptr;
-  IPersistFile* file = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                              reinterpret_cast<void**>(&shellLink))) ||
-      FAILED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    file = nullptr;
-  }
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    found[i].exists = GetFileAttributesW(links[i].path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (!found[i].exists || !file || FAILED(file->Load(links[i].path.c_str(), STGM_READ))) continue;
-    wchar_t target[MAX_PATH] = {};
-    if (shellLink->GetPath(target, MAX_PATH, nullptr, 0) == S_OK) found[i].target = LongForm(target);
-  }
-  if (file) file->Release();
-  if (shellLink) shellLink->Release();
-  return found;
+std::wstring ParentOf(const std::wstring& path) {
+  const std::wstring::size_type slash = path.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-// Removes the links that lead into the program folder and the program files but the
-// uninstaller's own. Returns false when something of ours could not be removed; a folder
-// that still holds files of others stays, and that is no failure.
-bool Remove(const TUninstallPlan& plan, const std::wstring& programFolder, const std::wstring& ownPath) {
+// --- the record of the installation ---
+
+// The files the setup recorded in this folder; false when there is no record of ours.
+bool ReadRecord(const std::wstring& programFolder, std::vector<TRecordedFile>& record) {
+  TOwnFile file(payload::JoinPath(programFolder, InstallRecordNameW));
+  return file.Plain() && ParseInstallRecord(file.Content(1 << 16), record);
+}
+
+// Whether the open file is still what the setup recorded.
+bool IsAsRecorded(const TOwnFile& file, const std::string& sha256) {
+  return file.Plain() && FileSha256Hex(file.Handle()) == sha256;
+}
+
+// --- the links ---
+
+// A planned link, opened: what it leads to, read through its handle, and the handle to delete it by.
+struct TOpenLink {
+  std::unique_ptr<TOwnFile> file;
+  TLinkOnDisk onDisk;
+};
+
+// What the link leads to, read from the bytes of the open file by the shell's link object.
+std::wstring LinkTarget(const TOwnFile& file) {
+  const std::string bytes = file.Content(1 << 20);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+  if (!memory) return {};
+  if (void* data = GlobalLock(memory)) {
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
+    GlobalUnlock(memory);
+  }
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+    GlobalFree(memory);
+    return {};
+  }
+  std::wstring target;
+  IShellLinkW* link = nullptr;
+  IPersistStream* persist = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link))) &&
+      SUCCEEDED(link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist))) &&
+      SUCCEEDED(persist->Load(stream))) {
+    wchar_t path[MAX_PATH * 2] = {};
+    if (link->GetPath(path, MAX_PATH * 2, nullptr, SLGP_RAWPATH) == S_OK) target = path;
+  }
+  if (persist) persist->Release();
+  if (link) link->Release();
+  stream->Release();
+  return target;
+}
+
+// Opens each planned link. One that is itself a link or junction, is reached through one
+// (its final path lies elsewhere than in the folder it belongs to), or lies in a program
+// group that is a link, counts as not there.
+std::vector<TOpenLink> OpenLinks(const TUninstallPlan& plan, const std::wstring& programGroup) {
+  std::vector<TOpenLink> links;
+  bool groupPlain = false;
+  const std::wstring groupFinal = FinalFolderPath(programGroup, groupPlain);
+  for (const TPlannedLink& planned : plan.links) {
+    TOpenLink link;
+    link.file.reset(new TOwnFile(planned.path));
+    const std::wstring folder = ParentOf(planned.path);
+    bool folderPlain = false;
+    const std::wstring folderFinal = folder == programGroup ? groupFinal : FinalFolderPath(folder, folderPlain);
+    const std::wstring linkFinal = link.file->FinalPath();
+    const bool inItsFolder =
+        (folder != programGroup || groupPlain) && (linkFinal.empty() || SamePath(ParentOf(linkFinal), folderFinal));
+    link.onDisk.exists = link.file->Plain() && inItsFolder;
+    if (link.onDisk.exists) {
+      const std::wstring target = LinkTarget(*link.file);
+      link.onDisk.target = planned.website ? target : LongForm(target);
+    } else if (!link.file->Gone()) {
+      link.file->Close();  // not ours to touch
+    }
+    links.push_back(std::move(link));
+  }
+  return links;
+}
+
+// Deletes the links that lead into the program folder; false when one of them stays.
+bool RemoveLinks(const TUninstallPlan& plan, const std::wstring& programFolder, const std::wstring& programGroup) {
+  std::vector<TOpenLink> links = OpenLinks(plan, programGroup);
+  std::vector<TLinkOnDisk> onDisk;
+  for (const TOpenLink& link : links) onDisk.push_back(link.onDisk);
+  const std::vector<std::wstring> remove = LinksToRemove(plan, onDisk, programFolder, WebsiteAddress);
   bool complete = true;
-  std::vector<std::wstring> files = LinksToRemove(plan, ReadLinks(plan.links), programFolder);
-  files.insert(files.end(), plan.files.begin(), plan.files.end());
-  for (const std::wstring& file : files) {
-    if (SamePath(file, ownPath)) continue;
-    if (!DeleteFileW(file.c_str()) && !IsGone(GetLastError())) complete = false;
-  }
-  for (const std::wstring& folder : plan.folders) RemoveDirectoryW(folder.c_str());
+  for (std::size_t i = 0; i < plan.links.size(); ++i)
+    if (std::find(remove.begin(), remove.end(), plan.links[i].path) != remove.end())
+      complete = links[i].file->Delete() && complete;
   return complete;
+}
+
+// --- the program files ---
+
+// Removes the recorded program files that are still as recorded (a file that another
+// program has replaced since is not ours) but the uninstaller's own; false when one stays.
+bool RemoveFiles(const std::vector<TRecordedFile>& files, const std::wstring& programFolder,
+                 const std::wstring& ownPath) {
+  bool complete = true;
+  for (const TRecordedFile& recorded : files) {
+    const std::wstring path = payload::JoinPath(programFolder, recorded.name);
+    if (SamePath(path, ownPath)) continue;
+    TOwnFile file(path);
+    if (file.Gone()) continue;
+    if (!file.Open()) {
+      complete = false;  // held by another program
+      continue;
+    }
+    if (IsAsRecorded(file, recorded.sha256)) complete = file.Delete() && complete;
+  }
+  return complete;
+}
+
+// Unregisters this folder's COM library, run only while it is still what the setup recorded
+// and held so that it stays so. False when its class may still be registered: the library
+// must then stay, or the class would name a missing file that nothing could unregister.
+bool UnregisterComServer(const std::vector<TRecordedFile>& files, const std::wstring& programFolder) {
+  for (const TRecordedFile& recorded : files) {
+    if (recorded.name != ComServerName) continue;
+    const std::wstring path = payload::JoinPath(programFolder, recorded.name);
+    TOwnFile held(path);
+    if (held.Gone()) return true;
+    if (!IsAsRecorded(held, recorded.sha256)) return false;  // another library: not ours to run or remove
+    return payload::CallLibraryExport(path, "DllUnregisterServer") == S_OK;
+  }
+  return true;
+}
+
+// The entry in Windows' list of installed programs goes while it names this folder: after
+// another installation into another folder it is that one's.
+void RemoveUninstallEntry(const std::wstring& programFolder) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+  const bool ours = SamePath(LongForm(ReadText(key, L"InstallLocation")), programFolder);
+  RegCloseKey(key);
+  if (ours) RegDeleteKeyW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW);
 }
 
 // The uninstaller's own file, and then its folder if empty, go at the next start of
@@ -172,8 +377,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   const std::wstring ownPath = LongForm(payload::OwnPath());
   const std::wstring programFolder = LongForm(payload::OwnFolder());
-  if (!IsInstalledProgramFolder(programFolder, LongForm(InstalledProgramFolder())))
-    return Finish(quiet, ecNotInstallation, NotInstallationText, MB_ICONWARNING);
+  std::vector<TRecordedFile> record;
+  if (!ReadRecord(programFolder, record)) return Finish(quiet, ecNotInstallation, NotInstallationText, MB_ICONWARNING);
   if (payload::IsRecorderRunning()) return Finish(quiet, ecRecorderRunning, RunningText, MB_ICONWARNING);
   if (!quiet && MessageBoxW(nullptr, ConfirmText, ProductNameW, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return ecCancelled;
@@ -184,24 +389,27 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The shell's link object reads the links.
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
-  bool complete = true;
-  std::vector<std::wstring> programFiles(std::begin(PayloadFileNames), std::end(PayloadFileNames));
-  const std::wstring comServer = payload::JoinPath(programFolder, L"accpal.dll");
-  if (GetFileAttributesW(comServer.c_str()) != INVALID_FILE_ATTRIBUTES &&
-      payload::CallLibraryExport(comServer, "DllUnregisterServer") != S_OK) {
-    // A library whose class stays registered stays too: the class would name a missing file,
-    // and only the library can unregister it later.
-    complete = false;
-    programFiles.erase(std::remove(programFiles.begin(), programFiles.end(), std::wstring(L"accpal.dll")),
-                       programFiles.end());
-  }
+  std::vector<std::wstring> programFileNames(std::begin(PayloadFileNames), std::end(PayloadFileNames));
+  std::vector<TRecordedFile> files = RecordedProgramFiles(record, programFileNames);
+  bool complete = UnregisterComServer(files, programFolder);
+  if (!complete)
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const TRecordedFile& file) { return file.name == ComServerName; }),
+                files.end());
 
-  complete = Remove(MakeUninstallPlan(ShellFolders(programFolder), programFiles), programFolder, ownPath) && complete;
+  const TUninstallFolders folders = ShellFolders(programFolder);
+  const TUninstallPlan plan = MakeUninstallPlan(folders, {});
+  const std::wstring programGroup =
+      folders.programs.empty() ? std::wstring() : payload::JoinPath(folders.programs, ProgramGroupNameW);
+  complete = RemoveLinks(plan, programFolder, programGroup) && complete;
+  complete = RemoveFiles(files, programFolder, ownPath) && complete;
+  if (!programGroup.empty()) RemoveDirectoryW(programGroup.c_str());  // only if empty
   if (com) CoUninitialize();
-  // When something stayed, so does the uninstaller, to be run again.
+  // When something stayed, so do the record and the uninstaller, to be run again.
   if (!complete || !ScheduleOwnRemoval(ownPath, programFolder))
     return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
-  // Gone from Windows' list of installed programs too.
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW);
+  TOwnFile recordFile(payload::JoinPath(programFolder, InstallRecordNameW));
+  if (recordFile.Plain()) recordFile.Delete();
+  RemoveUninstallEntry(programFolder);
   return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
 }

@@ -106,39 +106,73 @@ TEST(UninstallPlan, UnknownShellFoldersAreLeftOutNotMadeRelative) {
   EXPECT_TRUE(nothing.folders.empty());
 }
 
-struct FolderCase {
-  const wchar_t* own;
-  const wchar_t* installed;
-  bool isInstallation;
-};
+// What the uninstaller removes is what the record in its folder names, and only of the
+// product's file names.
+TEST(UninstallPlan, RemovesOnlyRecordedProgramFiles) {
+  const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
+  const std::vector<TRecordedFile> record = {
+      {L"PALVORECORDER.EXE", a}, {L"notes.txt", b}, {L"uninstall.exe", c}, {L"boot.ini", a}};
+  const std::vector<TRecordedFile> files = RecordedProgramFiles(record, ProgramFiles);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].name, L"uninstall.exe");
+  EXPECT_EQ(files[0].sha256, c);
+  EXPECT_EQ(files[1].name, L"PalvoRecorder.exe") << "the product's spelling";
+  EXPECT_EQ(files[1].sha256, a);
+  EXPECT_TRUE(RecordedProgramFiles({}, ProgramFiles).empty());
+}
 
-TEST(UninstallPlan, ActsOnlyFromTheInstalledProgramFolder) {
-  const FolderCase cases[] = {
-      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder", true},
-      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"c:\\program files\\QUORVEL palvo recorder", true},
-      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder\\", true},
-      {L"C:\\Program Files\\Quorvel Palvo Recorder\\\\", L"C:/Program Files/Quorvel Palvo Recorder", true},
-      {L"\\\\?\\C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder", true},
-      {L"\\\\server\\share\\Rec", L"\\\\SERVER\\share\\rec\\", true},
-      {L"D:\\", L"D:", false},
-      {L"D:\\", L"D:\\\\", true},
-      {L"C:\\Program Files\\Quorvel Palvo Recorder", L"", false},
-      {L"", L"", false},
-      {L"C:\\Users\\me\\Downloads", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
-      {L"C:\\Program Files\\Quorvel Palvo Recorder\\old", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
-      {L"C:\\Program Files", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
-      {L"C:\\Program Files\\Quorvel Palvo", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
-      {L"C:\\Program Files\\Quorvel Palvo Recorder 2", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
-      {L"D:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Program Files\\Quorvel Palvo Recorder", false},
-      {L"C:\\Windows\\System32", L".", false},
-      {L"C:\\Rec", L"Rec", false},
-      {L"C:\\Rec", L"C:Rec", false},
-      {L"Rec", L"Rec", false},
-      {L"\\Rec", L"\\Rec", false},
+TEST(InstallRecord, ReadsWhatTheSetupWritesAndNothingElse) {
+  const std::vector<TRecordedFile> files = {{L"uninstall.exe", std::string(64, '0')},
+                                            {L"accpal.dll", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}};
+  const std::string text = FormatInstallRecord(files);
+  EXPECT_EQ(text.substr(0, text.find('\r')), "Quorvel Palvo Recorder installation record 1");
+  std::vector<TRecordedFile> read;
+  ASSERT_TRUE(ParseInstallRecord(text, read));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].name, L"accpal.dll");
+  EXPECT_EQ(read[1].sha256, files[1].sha256);
+  const std::string hash(64, 'f');
+  const std::string header = "Quorvel Palvo Recorder installation record 1\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"no lines", "", false},
+      {"another first line", "Quorvel Palvo Recorder installation record 2\r\n" + hash + " a.dll\r\n", false},
+      {"only the first line", header, true},
+      {"lines ended by LF", "Quorvel Palvo Recorder installation record 1\n" + hash + " a.dll\n", true},
+      {"a folder in the name", header + hash + " sub\\a.dll\r\n", false},
+      {"a path", header + hash + " C:\\Windows\\a.dll\r\n", false},
+      {"the parent folder", header + hash + " ..\r\n", false},
+      {"a short hash", header + std::string(63, 'f') + " a.dll\r\n", false},
+      {"upper-case digits", header + std::string(64, 'F') + " a.dll\r\n", false},
+      {"no name", header + hash + " \r\n", false},
+      {"a character beyond ASCII", header + hash + " a\xe9.dll\r\n", false},
+      {"an empty line inside", header + "\r\n" + hash + " a.dll\r\n", false},
   };
-  for (const FolderCase& c : cases)
-    EXPECT_EQ(c.isInstallation, IsInstalledProgramFolder(c.own, c.installed))
-        << std::string(c.own, c.own + wcslen(c.own)) << " | " << std::string(c.installed, c.installed + wcslen(c.installed));
+  for (const auto& c : cases) EXPECT_EQ(ParseInstallRecord(c.text, read), c.valid) << c.what;
+}
+
+TEST(UninstallPlan, KnowsTheWebAddressHoweverTheShellKeepsIt) {
+  const std::wstring address = L"http://www.quorvel.com/palvo-recorder/";
+  const struct {
+    const wchar_t* target;
+    bool names;
+  } cases[] = {
+      {L"http://www.quorvel.com/palvo-recorder/", true},
+      {L"HTTP://WWW.QUORVEL.COM/PALVO-RECORDER", true},
+      {L"http:\\www.quorvel.com\\palvo-recorder\\", true},
+      {L"Z:\\tmp\\probe\\http:\\www.quorvel.com\\palvo-recorder\\", true},
+      {L"http://www.quorvel.com/other/", false},
+      {L"http://evil.example/www.quorvel.com/palvo-recorder/", false},
+      {L"Z:\\tmp\\xhttp:\\www.quorvel.com\\palvo-recorder\\", false},
+      {L"C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe", false},
+      {L"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NamesWebAddress(c.target, address), c.names) << std::string(c.target, c.target + wcslen(c.target));
+  EXPECT_FALSE(NamesWebAddress(L"http://www.quorvel.com/", L""));
 }
 
 // The five links of a full plan, by letter: R the recorder's link in the program group, W the
@@ -153,7 +187,8 @@ TEST(UninstallPlan, RemovesOnlyLinksThatLeadIntoTheProgramFolder) {
   const wchar_t* const in = L"C:\\Program Files\\Quorvel Palvo Recorder\\PalvoRecorder.exe";
   const wchar_t* const uninstaller = L"C:\\Program Files\\Quorvel Palvo Recorder\\uninstall.exe";
   const wchar_t* const other = L"D:\\Other\\PalvoRecorder.exe";
-  const wchar_t* const url = L"";  // a web address is no file
+  const wchar_t* const url = L"http:\\www.quorvel.com\\palvo-recorder";  // as the shell keeps the web address
+  const wchar_t* const otherUrl = L"http:\\evil.example\\palvo-recorder";
   const LinkCase cases[] = {
       {"all of ours", {in, url, uninstaller, in, in}, "RWUDQ"},
       {"none there", {nullptr, nullptr, nullptr, nullptr, nullptr}, ""},
@@ -171,6 +206,8 @@ TEST(UninstallPlan, RemovesOnlyLinksThatLeadIntoTheProgramFolder) {
       {"website link with the uninstaller's link", {nullptr, url, uninstaller, nullptr, nullptr}, "WU"},
       {"website link alone in the group", {nullptr, url, nullptr, in, in}, "DQ"},
       {"website link that leads into the folder but no group link does", {other, in, other, nullptr, nullptr}, ""},
+      {"website link to another address", {in, otherUrl, uninstaller, nullptr, nullptr}, "RU"},
+      {"website link that cannot be read", {in, L"", uninstaller, nullptr, nullptr}, "RU"},
   };
   TUninstallFolders folders{L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Menu\\Programs", L"C:\\Desk",
                             L"C:\\AppData"};
@@ -185,7 +222,8 @@ TEST(UninstallPlan, RemovesOnlyLinksThatLeadIntoTheProgramFolder) {
       if (c.targets[i]) onDisk[i].target = c.targets[i];
       if (std::string(c.removed).find(letters[i]) != std::string::npos) expected.push_back(plan.links[i].path);
     }
-    EXPECT_EQ(expected, LinksToRemove(plan, onDisk, folders.program)) << c.what;
+    EXPECT_EQ(expected, LinksToRemove(plan, onDisk, folders.program, L"http://www.quorvel.com/palvo-recorder/"))
+        << c.what;
   }
 }
 

@@ -1,6 +1,7 @@
 // uninstall.exe removes an installation made the way the setup makes it and keeps the
-// recordings and settings; it refuses while the recorder runs. It acts only from the
-// program folder the settings name and removes only links that lead into it. No copy of
+// recordings and settings; it refuses while the recorder runs. It acts only on the files
+// that the record in its own folder names, whoever runs it, and removes only links that
+// lead into that folder. No copy of
 // it runs from the temporary folder: its own file is left to Windows to remove at the
 // next start, and it loads no library planted beside it or in the temporary folder.
 #include <gtest/gtest.h>
@@ -15,14 +16,18 @@
 #include <utility>
 #include <vector>
 
+#include "InstallRecord.h"
 #include "PalvoAccess.h"
 #include "PayloadFileNames.h"
 #include "PayloadTestSupport.h"
 #include "PlantedLibraryPath.h"
+#include "Sha256.h"
 
 namespace {
 
 const std::wstring ProductName = L"Quorvel Palvo Recorder";
+const wchar_t* const UninstallEntry =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}";
 const std::wstring ClassKey = L"CLSID\\" PALVO_ACCESS_CLSID_TEXT;
 const wchar_t* const SettingsKey = L"Software\\microsoft\\rezezu\\";
 const wchar_t* const MutexName = L"R.PalvoMutex";
@@ -121,6 +126,28 @@ std::string ReadFileText(const std::wstring& path) {
   return text;
 }
 
+std::string Sha256OfFile(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  const std::string hash = FileSha256Hex(file);
+  CloseHandle(file);
+  return hash;
+}
+
+// The record the setup writes into the program folder: the files there with their hashes.
+bool WriteRecord(const std::wstring& folder, const std::vector<std::wstring>& names) {
+  std::vector<TRecordedFile> files;
+  for (const std::wstring& name : names) files.push_back({name, Sha256OfFile(folder + L"\\" + name)});
+  const std::string text = FormatInstallRecord(files);
+  HANDLE file = CreateFileW((folder + L"\\uninstall.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                  written == text.size();
+  return CloseHandle(file) && ok;
+}
+
 std::wstring TempFolder() {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
@@ -156,6 +183,7 @@ protected:
     RegDeleteTreeW(HKEY_CLASSES_ROOT, PALVO_ACCESS_PROGID);
     RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
     RegDeleteTreeW(HKEY_CURRENT_USER, DllOverridesKey);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, UninstallEntry);
     ForgetPendingFileOperations();
     RemoveTree(program_);
     RemoveTree(group_);
@@ -190,6 +218,8 @@ protected:
     CloseHandle(recording);
     ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"recordpath", records_));
     ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"apppath", program_));
+    ASSERT_TRUE(WriteRecord(program_, names_));
+    ASSERT_TRUE(WriteStringValue(HKEY_LOCAL_MACHINE, UninstallEntry, L"InstallLocation", program_));
   }
 
   void ExpectInstalled() {
@@ -204,6 +234,8 @@ protected:
   void ExpectRemovedButTheUninstaller() {
     for (const std::wstring& file : files_)
       EXPECT_EQ(file == program_ + L"\\uninstall.exe", FileExists(file)) << file.c_str();
+    EXPECT_FALSE(FileExists(program_ + L"\\uninstall.dat")) << "the record goes with the files";
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry)) << "the list entry that names this folder goes";
     const std::vector<std::pair<std::wstring, std::wstring>> atNextStart = {
         DeleteAtNextStart(program_ + L"\\uninstall.exe"), DeleteAtNextStart(program_)};
     EXPECT_EQ(atNextStart, PendingFileOperations());
@@ -434,44 +466,80 @@ TEST_F(UninstallTest, ACopyInAnotherFolderRemovesNothing) {
   }
 }
 
-struct SettingsCase {
-  const char* what;
-  const wchar_t* appPath;  // nullptr: no value; %s stands for the program folder
-};
+// The uninstaller knows its installation by the record in its folder, not by a user's
+// settings: another administrator, or a deployment that ran as SYSTEM, removes it too.
+TEST_F(UninstallTest, RemovesItsInstallationWhoeverRunsIt) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
+  ASSERT_EQ(Removed, RunUninstaller());
+  ExpectRemovedButTheUninstaller();
+  for (const std::wstring& link : links_) EXPECT_FALSE(FileExists(link)) << Ansi(link);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SettingsKey)) << "no settings are made for a user who had none";
+}
 
-TEST_F(UninstallTest, RemovesNothingWhenTheSettingsNameAnotherFolder) {
-  const SettingsCase cases[] = {{"no program folder in the settings", nullptr},
-                                {"another folder", L"C:\\Program Files\\Other Recorder"},
-                                {"a folder inside it", L"%s\\backup"},
-                                {"its parent folder", L"%s\\.."},
-                                {"a relative path", L"."}};
-  for (const SettingsCase& c : cases) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
-    if (c.appPath) {
-      std::wstring appPath = c.appPath;
-      const std::wstring::size_type at = appPath.find(L"%s");
-      if (at != std::wstring::npos) appPath.replace(at, 2, program_);
-      ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"apppath", appPath));
-    } else {
-      ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"recordpath", records_));
+// Without a record of ours in its folder it removes nothing: a copy beside foreign files, or a
+// record that is not the setup's.
+TEST_F(UninstallTest, RemovesNothingWithoutARecordOfTheInstallation) {
+  const struct {
+    const char* what;
+    std::string record;  // empty: no record at all
+  } cases[] = {
+      {"no record", ""},
+      {"another file of that name", "notes\r\n"},
+      {"a record naming a file elsewhere", std::string("Quorvel Palvo Recorder installation record 1\r\n") +
+                                               std::string(64, '0') + " C:\\Windows\\win.ini\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring record = program_ + L"\\uninstall.dat";
+    DeleteFileW(record.c_str());
+    if (!c.record.empty()) {
+      HANDLE file = CreateFileW(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      DWORD written = 0;
+      WriteFile(file, c.record.data(), static_cast<DWORD>(c.record.size()), &written, nullptr);
+      CloseHandle(file);
     }
     EXPECT_EQ(NotTheInstallation, RunUninstaller()) << c.what;
     ExpectInstalled();
   }
 }
 
-TEST_F(UninstallTest, KnowsItsProgramFolderHoweverTheSettingsSpellIt) {
-  wchar_t shortForm[MAX_PATH] = {};
-  ASSERT_NE(0u, GetShortPathNameW(program_.c_str(), shortForm, MAX_PATH));
-  ASSERT_NE(Upper(program_), Upper(shortForm)) << "the prefix makes no short names";
-  const std::wstring spellings[] = {Upper(program_), program_ + L"\\", shortForm};
-  for (const std::wstring& appPath : spellings) {
-    Install();
-    ASSERT_TRUE(WriteStringValue(HKEY_CURRENT_USER, SettingsKey, L"apppath", appPath));
-    EXPECT_EQ(Removed, RunUninstaller()) << Ansi(appPath);
-    ExpectRemovedButTheUninstaller();
-    for (const std::wstring& link : links_) EXPECT_FALSE(FileExists(link)) << Ansi(appPath) << " " << Ansi(link);
-    ForgetPendingFileOperations();
+// Installed into one folder and then again into another, the first folder's uninstaller
+// removes the first folder's files, and leaves the second installation whole: its files, its
+// links, its COM class and the list entry that now names it.
+TEST_F(UninstallTest, RemovesAnEarlierInstallationInAnotherFolderAndKeepsTheLaterOne) {
+  const std::wstring later = MakeTempFolder(L"later");
+  ASSERT_TRUE(CopyPayloadFiles(names_, later));
+  ASSERT_TRUE(WriteRecord(later, names_));
+  for (std::size_t i : {0u, 2u, 3u, 4u})
+    ASSERT_TRUE(MakeLink(links_[i], later + (i == 2 ? L"\\uninstall.exe" : L"\\PalvoRecorder.exe")));
+  HMODULE library = LoadLibraryW((later + L"\\accpal.dll").c_str());
+  ASSERT_NE(nullptr, library);
+  auto registerServer = reinterpret_cast<HRESULT(__stdcall*)()>(
+      reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+  ASSERT_EQ(S_OK, registerServer());
+  FreeLibrary(library);
+  ASSERT_TRUE(WriteStringValue(HKEY_LOCAL_MACHINE, UninstallEntry, L"InstallLocation", later));
+
+  ASSERT_EQ(Removed, RunUninstaller());
+  for (const std::wstring& file : files_)
+    EXPECT_EQ(file == program_ + L"\\uninstall.exe", FileExists(file)) << Ansi(file);
+  for (const std::wstring& name : names_) EXPECT_TRUE(FileExists(later + L"\\" + name)) << Ansi(name);
+  for (std::size_t i : {0u, 1u, 2u, 3u, 4u}) EXPECT_TRUE(FileExists(links_[i])) << Ansi(links_[i]);
+  EXPECT_EQ(later + L"\\accpal.dll", ReadStringValue(HKEY_CLASSES_ROOT, ClassKey + L"\\InprocServer32", nullptr));
+  EXPECT_EQ(later, ReadStringValue(HKEY_LOCAL_MACHINE, UninstallEntry, L"InstallLocation"));
+  RemoveTree(later);
+}
+
+// A recorded file that another program has changed since is no longer the installation's.
+TEST_F(UninstallTest, KeepsAFileThatIsNoLongerWhatWasInstalled) {
+  const std::wstring changed = program_ + L"\\vorbis.dll";
+  HANDLE file = CreateFileW(changed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  CloseHandle(file);
+  ASSERT_EQ(Removed, RunUninstaller());
+  EXPECT_TRUE(FileExists(changed));
+  for (const std::wstring& other : files_) {
+    if (other == changed || other == program_ + L"\\uninstall.exe") continue;
+    EXPECT_FALSE(FileExists(other)) << Ansi(other);
   }
 }
 
@@ -491,4 +559,13 @@ TEST_F(UninstallTest, KeepsLinksOfItsNamesThatLeadElsewhere) {
   RemoveTree(elsewhere);
 }
 
+// The website link goes only when it names the product's web address.
+TEST_F(UninstallTest, KeepsAWebsiteLinkThatNamesAnotherAddress) {
+  ASSERT_TRUE(MakeLink(links_[1], L"http://evil.example/palvo-recorder/"));
+  ASSERT_EQ(Removed, RunUninstaller());
+  EXPECT_TRUE(FileExists(links_[1]));
+  for (std::size_t i : {0u, 2u, 3u, 4u}) EXPECT_FALSE(FileExists(links_[i])) << Ansi(links_[i]);
+}
+
 }  // namespace
+
