@@ -71,13 +71,13 @@ std::wstring TFormMain::FormattedText(TTextId id) const {
   const std::wstring text = Text(id);
   if (text.find(L"%s") == std::wstring::npos) return text;
   // No text names the product more than twice; an argument left over is ignored.
-  return FormatWide(text, {ProductDisplayName, ProductDisplayName});
+  return FormatWide(text, {ProductNameW, ProductNameW});
 }
 
 int TFormMain::ShowMessage(TTextId textId, UINT type) { return ShowMessageBox(Text(textId), type); }
 
 int TFormMain::ShowMessageBox(const std::wstring& text, UINT type) {
-  return FEnvironment.ShowMessageBox(Handle(), text, ProductDisplayName, type);
+  return FEnvironment.ShowMessageBox(Handle(), text, ProductNameW, type);
 }
 
 // --- creation ---
@@ -123,7 +123,7 @@ void TFormMain::TntFormCreate() {
 }
 
 void TFormMain::ApplyLanguageTexts() {
-  SetCaption(L"Install " + std::wstring(ProductDisplayName) + L" V" + TUtils::GetVersionText());
+  SetCaption(L"Install " + std::wstring(ProductNameW) + L" V" + TUtils::GetVersionText());
 
   struct TTextOfControl {
     TControl* control;
@@ -197,7 +197,7 @@ void TFormMain::InitOptionPages() {
   btnNext.SetEnabled(true);
   btnCancel.SetEnabled(true);
 
-  const std::string productName = WideToAnsi(ProductDisplayName);
+  const std::string productName = WideToAnsi(ProductNameW);
   edtOptions1ProgramFolder.SetText(
       AnsiToWide(ProgramFolderPath(TUtils::GetProgramFilesFolder(), productName)));
   edtOptions1RecordFolder.SetText(TUtils::GetDefaultRecordFolder());

@@ -9,18 +9,20 @@
 
 namespace {
 
-TConfigEnvironment ProgramEnvironment() {
-  TConfigEnvironment environment;
-  environment.defaultRecordFolder = [] { return TUtils::GetDefaultRecordFolder(); };
-  environment.localeLanguageCode = [] { return TUtils::GetLocaleLanguageCode(); };
-  environment.selectLanguage = [](const std::string& code) {
+// The program's own folders, locale and language manager.
+class TProgramSettingsServices : public TSettingsServices {
+public:
+  std::wstring DefaultRecordFolder() override { return TUtils::GetDefaultRecordFolder(); }
+  std::string LocaleLanguageCode() override { return TUtils::GetLocaleLanguageCode(); }
+  void SelectLanguage(const std::string& code) override {
     if (LanguageManager) LanguageManager->SelectLanguage(code);
-  };
-  return environment;
-}
+  }
+};
+
+TProgramSettingsServices ProgramSettingsServices;
 
 }  // namespace
 
 TGlobalConfig::TGlobalConfig()
-    : TGlobalConfig(std::make_unique<TRegistrySettingsKey>(HKEY_CURRENT_USER, RecorderSettingsKeyPath),
-                    ProgramEnvironment()) {}
+    : TGlobalConfig(std::make_unique<TRegistrySettingsKey>(HKEY_CURRENT_USER, SettingsKeyPathW),
+                    ProgramSettingsServices) {}

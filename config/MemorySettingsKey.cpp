@@ -13,22 +13,22 @@ bool TValueNameLess::operator()(const std::wstring& left, const std::wstring& ri
 }
 
 TMemorySettingsKey::TMemorySettingsKey(std::shared_ptr<TMemoryKeyState> state)
-    : fState(std::move(state)) {}
+    : FState(std::move(state)) {}
 
-bool TMemorySettingsKey::Exists() { return fState->exists && !fState->accessDenied; }
+bool TMemorySettingsKey::Exists() { return FState->exists && !FState->accessDenied; }
 
 bool TMemorySettingsKey::OpenOrCreate() {
-  if (fState->accessDenied) return false;
-  fState->exists = true;
-  fOpen = true;
+  if (FState->accessDenied) return false;
+  FState->exists = true;
+  FOpen = true;
   return true;
 }
 
 bool TMemorySettingsKey::QueryValue(const std::wstring& name, std::uint32_t& type,
                                     std::uint32_t& size) {
-  if (!fOpen) return false;
-  const auto found = fState->values.find(name);
-  if (found == fState->values.end()) return false;
+  if (!FOpen) return false;
+  const auto found = FState->values.find(name);
+  if (found == FState->values.end()) return false;
   type = found->second.type;
   size = std::uint32_t(found->second.data.size());
   return true;
@@ -36,9 +36,9 @@ bool TMemorySettingsKey::QueryValue(const std::wstring& name, std::uint32_t& typ
 
 bool TMemorySettingsKey::ReadValue(const std::wstring& name, std::uint32_t capacity,
                                    std::uint32_t& type, std::vector<std::uint8_t>& data) {
-  if (!fOpen) return false;
-  const auto found = fState->values.find(name);
-  if (found == fState->values.end() || found->second.data.size() > capacity) return false;
+  if (!FOpen) return false;
+  const auto found = FState->values.find(name);
+  if (found == FState->values.end() || found->second.data.size() > capacity) return false;
   type = found->second.type;
   data = found->second.data;
   return true;
@@ -46,8 +46,8 @@ bool TMemorySettingsKey::ReadValue(const std::wstring& name, std::uint32_t capac
 
 bool TMemorySettingsKey::WriteValue(const std::wstring& name, std::uint32_t type,
                                     const std::vector<std::uint8_t>& data) {
-  if (!fOpen) return false;
-  fState->values[name] = TStoredValue{type, data};
-  fState->writes.push_back(name);
+  if (!FOpen) return false;
+  FState->values[name] = TStoredValue{type, data};
+  FState->writes.push_back(name);
   return true;
 }

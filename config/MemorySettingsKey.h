@@ -38,6 +38,6 @@ public:
                   const std::vector<std::uint8_t>& data) override;
 
 private:
-  std::shared_ptr<TMemoryKeyState> fState;
-  bool fOpen = false;
+  std::shared_ptr<TMemoryKeyState> FState;
+  bool FOpen = false;
 };

@@ -22,9 +22,9 @@ public:
                   const std::vector<std::uint8_t>& data) override;
 
 private:
-  HKEY fRoot;
-  std::wstring fPath;
-  HKEY fKey = nullptr;
+  HKEY FRoot;
+  std::wstring FPath;
+  HKEY FKey = nullptr;
 };
 
 #endif

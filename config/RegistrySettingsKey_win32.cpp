@@ -1,36 +1,36 @@
 #include "RegistrySettingsKey.h"
 
 TRegistrySettingsKey::TRegistrySettingsKey(HKEY root, const std::wstring& path)
-    : fRoot(root), fPath(path) {}
+    : FRoot(root), FPath(path) {}
 
 TRegistrySettingsKey::~TRegistrySettingsKey() {
-  if (fKey) RegCloseKey(fKey);
+  if (FKey) RegCloseKey(FKey);
 }
 
 bool TRegistrySettingsKey::Exists() {
   HKEY probe = nullptr;
   const REGSAM readRights = STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS;
-  if (RegOpenKeyExW(fRoot, fPath.c_str(), 0, readRights, &probe) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(FRoot, FPath.c_str(), 0, readRights, &probe) != ERROR_SUCCESS) return false;
   RegCloseKey(probe);
   return true;
 }
 
 bool TRegistrySettingsKey::OpenOrCreate() {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(fRoot, fPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+  if (RegCreateKeyExW(FRoot, FPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                       nullptr, &key, nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  if (fKey) RegCloseKey(fKey);
-  fKey = key;
+  if (FKey) RegCloseKey(FKey);
+  FKey = key;
   return true;
 }
 
 bool TRegistrySettingsKey::QueryValue(const std::wstring& name, std::uint32_t& type,
                                       std::uint32_t& size) {
-  if (!fKey) return false;
+  if (!FKey) return false;
   DWORD valueType = 0, valueSize = 0;
-  if (RegQueryValueExW(fKey, name.c_str(), nullptr, &valueType, nullptr, &valueSize) !=
+  if (RegQueryValueExW(FKey, name.c_str(), nullptr, &valueType, nullptr, &valueSize) !=
       ERROR_SUCCESS) {
     return false;
   }
@@ -41,11 +41,11 @@ bool TRegistrySettingsKey::QueryValue(const std::wstring& name, std::uint32_t& t
 
 bool TRegistrySettingsKey::ReadValue(const std::wstring& name, std::uint32_t capacity,
                                      std::uint32_t& type, std::vector<std::uint8_t>& data) {
-  if (!fKey) return false;
+  if (!FKey) return false;
   // One spare byte so that an empty buffer still has an address to hand over.
   std::vector<std::uint8_t> buffer(std::size_t(capacity) + 1);
   DWORD valueType = 0, valueSize = capacity;
-  if (RegQueryValueExW(fKey, name.c_str(), nullptr, &valueType, buffer.data(), &valueSize) !=
+  if (RegQueryValueExW(FKey, name.c_str(), nullptr, &valueType, buffer.data(), &valueSize) !=
       ERROR_SUCCESS) {
     return false;
   }
@@ -56,7 +56,7 @@ bool TRegistrySettingsKey::ReadValue(const std::wstring& name, std::uint32_t cap
 
 bool TRegistrySettingsKey::WriteValue(const std::wstring& name, std::uint32_t type,
                                       const std::vector<std::uint8_t>& data) {
-  if (!fKey) return false;
-  return RegSetValueExW(fKey, name.c_str(), 0, type, data.data(), DWORD(data.size())) ==
+  if (!FKey) return false;
+  return RegSetValueExW(FKey, name.c_str(), 0, type, data.data(), DWORD(data.size())) ==
          ERROR_SUCCESS;
 }

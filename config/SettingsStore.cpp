@@ -2,12 +2,12 @@
 
 #include <vector>
 
-TSettingsStore::TSettingsStore(std::unique_ptr<TSettingsKey> key) : fKey(std::move(key)) {}
+TSettingsStore::TSettingsStore(std::unique_ptr<TSettingsKey> key) : FKey(std::move(key)) {}
 
 bool TSettingsStore::OpenStore() {
   try {
-    const bool existed = fKey->Exists();
-    fKey->OpenOrCreate();  // a key that cannot be opened leaves every operation to its fallback
+    const bool existed = FKey->Exists();
+    FKey->OpenOrCreate();  // a key that cannot be opened leaves every operation to its fallback
     return existed;
   } catch (...) {
     return false;
@@ -16,7 +16,7 @@ bool TSettingsStore::OpenStore() {
 
 bool TSettingsStore::ValueExists(const std::wstring& name) {
   std::uint32_t type = 0, size = 0;
-  return fKey->QueryValue(name, type, size);
+  return FKey->QueryValue(name, type, size);
 }
 
 std::wstring TSettingsStore::ReadStringValue(const std::wstring& name,
@@ -24,11 +24,11 @@ std::wstring TSettingsStore::ReadStringValue(const std::wstring& name,
   try {
     if (!ValueExists(name)) return defaultValue;
     std::uint32_t type = 0, size = 0;
-    if (!fKey->QueryValue(name, type, size)) return std::wstring();
+    if (!FKey->QueryValue(name, type, size)) return std::wstring();
     if (type != rvtString && type != rvtExpandString) return std::wstring();
     if (size == 1) size = 2;
     std::vector<std::uint8_t> data;
-    if (!fKey->ReadValue(name, size, type, data)) return std::wstring();
+    if (!FKey->ReadValue(name, size, type, data)) return std::wstring();
     std::wstring text;
     for (std::size_t i = 0; i < size / 2; ++i) {
       const std::uint8_t low = 2 * i < data.size() ? data[2 * i] : 0;
@@ -53,7 +53,7 @@ void TSettingsStore::WriteStringValue(const std::wstring& name, const std::wstri
     }
     data.push_back(0);
     data.push_back(0);
-    fKey->WriteValue(name, rvtString, data);
+    FKey->WriteValue(name, rvtString, data);
   } catch (...) {
   }
 }
@@ -61,7 +61,7 @@ void TSettingsStore::WriteStringValue(const std::wstring& name, const std::wstri
 std::int32_t TSettingsStore::ReadDword(const std::wstring& name) {
   std::uint32_t type = 0;
   std::vector<std::uint8_t> data;
-  if (!fKey->ReadValue(name, 4, type, data) || type != rvtDword) return 0;
+  if (!FKey->ReadValue(name, 4, type, data) || type != rvtDword) return 0;
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < data.size(); ++i) value |= std::uint32_t(data[i]) << (8 * i);
   return std::int32_t(value);
@@ -72,7 +72,7 @@ void TSettingsStore::WriteDword(const std::wstring& name, std::int32_t value) {
     const std::uint32_t bits = std::uint32_t(value);
     const std::vector<std::uint8_t> data = {std::uint8_t(bits), std::uint8_t(bits >> 8),
                                             std::uint8_t(bits >> 16), std::uint8_t(bits >> 24)};
-    fKey->WriteValue(name, rvtDword, data);
+    FKey->WriteValue(name, rvtDword, data);
   } catch (...) {
   }
 }

@@ -14,9 +14,6 @@
 #include <memory>
 #include <string>
 
-// The recorder's key, relative to HKEY_CURRENT_USER.
-inline constexpr const wchar_t* RecorderSettingsKeyPath = SettingsKeyPathW;
-
 class TSettingsStore {
 public:
   explicit TSettingsStore(std::unique_ptr<TSettingsKey> key);
@@ -38,5 +35,5 @@ private:
   std::int32_t ReadDword(const std::wstring& name);
   void WriteDword(const std::wstring& name, std::int32_t value);
 
-  std::unique_ptr<TSettingsKey> fKey;
+  std::unique_ptr<TSettingsKey> FKey;
 };

@@ -11,9 +11,6 @@
 #include "LanguageSystem.h"
 #include "ProductNames.h"
 
-// The product's display name.
-inline constexpr const wchar_t* ProductDisplayName = ProductNameW;
-
 class tLanguageManager;
 
 // The program's one language manager; created by CreateLanguageManager at start-up.

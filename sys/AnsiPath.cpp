@@ -3,7 +3,7 @@
 #include <cstring>
 
 std::size_t NextCharacter(const std::string& text, std::size_t position, const TAnsiCodePage& codePage) {
-  if (position + 1 < text.size() && codePage.isLeadByte(static_cast<unsigned char>(text[position])))
+  if (position + 1 < text.size() && codePage.IsLeadByte(static_cast<unsigned char>(text[position])))
     return position + 2;
   return position + 1;
 }

@@ -7,8 +7,10 @@
 #include <string>
 
 // Which bytes of a code page begin a two-byte character.
-struct TAnsiCodePage {
-  bool (*isLeadByte)(unsigned char byte);
+class TAnsiCodePage {
+public:
+  virtual ~TAnsiCodePage() = default;
+  virtual bool IsLeadByte(unsigned char byte) const = 0;
 };
 
 // The code page of the program's ANSI text: the system's active one in the Windows builds

@@ -2,14 +2,15 @@
 
 namespace {
 
-bool NoLeadByte(unsigned char) {
-  return false;
-}
+class TSingleByteCodePage : public TAnsiCodePage {
+public:
+  bool IsLeadByte(unsigned char) const override { return false; }
+};
 
 }  // namespace
 
 // Latin-1, as AnsiText_posix.cpp models it: every byte is a character.
 const TAnsiCodePage& ActiveAnsiCodePage() {
-  static const TAnsiCodePage codePage = {NoLeadByte};
+  static const TSingleByteCodePage codePage;
   return codePage;
 }

@@ -4,13 +4,14 @@
 
 namespace {
 
-bool IsActiveLeadByte(unsigned char byte) {
-  return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE;
-}
+class TActiveCodePage : public TAnsiCodePage {
+public:
+  bool IsLeadByte(unsigned char byte) const override { return IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; }
+};
 
 }  // namespace
 
 const TAnsiCodePage& ActiveAnsiCodePage() {
-  static const TAnsiCodePage codePage = {IsActiveLeadByte};
+  static const TActiveCodePage codePage;
   return codePage;
 }

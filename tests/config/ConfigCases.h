@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -20,21 +21,21 @@ const std::wstring TestRecordFolder = L"C:\\Users\\me\\Documents\\quorvel_record
 
 // The program around the settings: a fixed record folder and locale, and a record of the
 // languages selected.
-struct TFakeProgram {
+struct TFakeProgram : TSettingsServices {
   std::string localeCode = "en";
   int localeQueries = 0;
   std::vector<std::string> selected;
+  bool recordFolderFails = false;
 
-  TConfigEnvironment Environment() {
-    TConfigEnvironment environment;
-    environment.defaultRecordFolder = [] { return TestRecordFolder; };
-    environment.localeLanguageCode = [this] {
-      ++localeQueries;
-      return localeCode;
-    };
-    environment.selectLanguage = [this](const std::string& code) { selected.push_back(code); };
-    return environment;
+  std::wstring DefaultRecordFolder() override {
+    if (recordFolderFails) throw std::runtime_error("no folder");
+    return TestRecordFolder;
   }
+  std::string LocaleLanguageCode() override {
+    ++localeQueries;
+    return localeCode;
+  }
+  void SelectLanguage(const std::string& code) override { selected.push_back(code); }
 };
 
 // Every value a new key holds after construction.
@@ -69,7 +70,7 @@ template <class Fixture>
 class ConfigCases : public ::testing::Test {
 protected:
   std::unique_ptr<TGlobalConfig> Construct() {
-    return std::make_unique<TGlobalConfig>(fixture.MakeKey(), program.Environment());
+    return std::make_unique<TGlobalConfig>(fixture.MakeKey(), program);
   }
   void Plant(const std::wstring& name, const TStoredValue& value) {
     fixture.Plant(name, value.type, value.data);
@@ -414,7 +415,7 @@ TYPED_TEST_P(ConfigCases, EverySettingIsReadUnderItsNameWithItsDefaultWhenMissin
     // An existing key without any setting (only the program folder, which is never loaded).
     TypeParam key;
     key.Plant(L"apppath", rvtString, TextData(L"C:\\P"));
-    const TGlobalConfig config(key.MakeKey(), this->program.Environment());
+    const TGlobalConfig config(key.MakeKey(), this->program);
     for (const TStoredSetting& row : settings) {
       const TSettingValue actual = RecordValue(config.Settings(), row.field);
       EXPECT_TRUE(actual == row.whenMissing)
@@ -427,7 +428,7 @@ TYPED_TEST_P(ConfigCases, EverySettingIsReadUnderItsNameWithItsDefaultWhenMissin
     TypeParam key;
     key.Plant(row.name, row.stored.type, row.stored.data);
     if (row.alongWith) key.Plant(row.alongWith, rvtDword, DwordData(1));
-    const TGlobalConfig config(key.MakeKey(), this->program.Environment());
+    const TGlobalConfig config(key.MakeKey(), this->program);
     const TSettingValue actual = RecordValue(config.Settings(), row.field);
     EXPECT_TRUE(actual == row.whenStored)
         << WideToAnsi(row.name) << " stored: " << Describe(actual) << ", expected "

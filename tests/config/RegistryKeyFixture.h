@@ -16,7 +16,7 @@ public:
   ~TRegistryKeyFixture() override { RemoveKey(); }
 
   std::unique_ptr<TSettingsKey> MakeKey() override {
-    return std::make_unique<TRegistrySettingsKey>(HKEY_CURRENT_USER, RecorderSettingsKeyPath);
+    return std::make_unique<TRegistrySettingsKey>(HKEY_CURRENT_USER, SettingsKeyPathW);
   }
 
   void Plant(const std::wstring& name, std::uint32_t type,
@@ -28,7 +28,7 @@ public:
 
   bool KeyExists() override {
     HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, RecorderSettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, KEY_READ, &key) != ERROR_SUCCESS)
       return false;
     RegCloseKey(key);
     return true;
@@ -37,7 +37,7 @@ public:
   TValueMap Values() override {
     TValueMap values;
     HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, RecorderSettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, KEY_READ, &key) != ERROR_SUCCESS)
       return values;
     for (DWORD index = 0;; ++index) {
       wchar_t name[256];
@@ -59,14 +59,14 @@ public:
 private:
   static HKEY CreateKey() {
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, RecorderSettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+    RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, nullptr, 0, KEY_ALL_ACCESS,
                     nullptr, &key, nullptr);
     return key;
   }
 
   static void SetKeySecurity(const wchar_t* sddl) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, RecorderSettingsKeyPath, 0, nullptr, 0, WRITE_DAC,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, nullptr, 0, WRITE_DAC,
                         nullptr, &key, nullptr) != ERROR_SUCCESS)
       return;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -81,11 +81,11 @@ private:
   static void RemoveKey() {
     // The owner may always change the security of a denied key, then delete it.
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, RecorderSettingsKeyPath, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
       RegCloseKey(key);
       SetKeySecurity(L"D:(A;;KA;;;WD)");
     }
-    RegDeleteTreeW(HKEY_CURRENT_USER, RecorderSettingsKeyPath);
-    RegDeleteKeyW(HKEY_CURRENT_USER, RecorderSettingsKeyPath);
+    RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKeyPathW);
+    RegDeleteKeyW(HKEY_CURRENT_USER, SettingsKeyPathW);
   }
 };

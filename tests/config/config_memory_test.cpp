@@ -11,7 +11,7 @@ namespace {
 
 struct ConfigOnMemoryKey : ::testing::Test {
   std::unique_ptr<TGlobalConfig> Construct() {
-    return std::make_unique<TGlobalConfig>(fixture.MakeKey(), program.Environment());
+    return std::make_unique<TGlobalConfig>(fixture.MakeKey(), program);
   }
   void Plant(const std::wstring& name, const TStoredValue& value) {
     fixture.Plant(name, value.type, value.data);
@@ -35,9 +35,8 @@ TEST_F(ConfigOnMemoryKey, TheInstallStepWritesInItsOrder) {
 }
 
 TEST_F(ConfigOnMemoryKey, AFailingInstallStepLeavesTheRestToTheLoadPass) {
-  TConfigEnvironment environment = program.Environment();
-  environment.defaultRecordFolder = []() -> std::wstring { throw std::runtime_error("no folder"); };
-  TGlobalConfig config(fixture.MakeKey(), environment);
+  program.recordFolderFails = true;
+  TGlobalConfig config(fixture.MakeKey(), program);
   EXPECT_EQ(Writes(), std::vector<std::wstring>{L"ftpproxysocketindex"});
   EXPECT_TRUE(config.Settings().autorun);  // load default
 }
@@ -92,7 +91,7 @@ TEST_F(ConfigOnMemoryKey, TheStoredLanguageOrTheLocaleSelectsTheLanguage) {
     if (c.stored >= 0) key.Plant(L"language", rvtDword, DwordData(std::uint32_t(c.stored)));
     TFakeProgram fake;
     fake.localeCode = c.locale;
-    TGlobalConfig config(key.MakeKey(), fake.Environment());
+    TGlobalConfig config(key.MakeKey(), fake);
     const std::string what = std::to_string(c.stored) + "/" + c.locale;
     EXPECT_EQ(config.Settings().language, c.index) << what;
     EXPECT_EQ(fake.selected, std::vector<std::string>{c.selected}) << what;
@@ -128,7 +127,7 @@ TEST_F(ConfigOnMemoryKey, NoConversionMeansNoWavRemoval) {
     key.Plant(L"ftpproxysocketindex", rvtDword, DwordData(0));
     key.Plant(L"convertaudioformat", rvtDword, DwordData(c.convert));
     key.Plant(L"removewav", rvtDword, DwordData(c.remove));
-    TGlobalConfig config(key.MakeKey(), program.Environment());
+    TGlobalConfig config(key.MakeKey(), program);
     EXPECT_EQ(config.Settings().removewav, c.removeAfter);
     EXPECT_EQ(key.state->values.at(L"removewav"), Dword(c.removeAfter));
     EXPECT_EQ(key.state->writes.size(), c.written ? 1u : 0u);

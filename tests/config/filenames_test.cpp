@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../TestCodePages.h"
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -26,12 +28,9 @@ std::int64_t UtcSeconds(std::tm tm) {
 #endif
 }
 
-// Code page 936 (Simplified Chinese): 0x81-0xFE begin a two-byte character. The second
-// byte of these two characters is 0x5C, the byte of "\\".
-bool IsLeadByteOf936(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool NoLeadByte(unsigned char) { return false; }
-const TAnsiCodePage CodePage936 = {IsLeadByteOf936};
-const TAnsiCodePage SingleByte = {NoLeadByte};
+// The second byte of these two characters of code page 936 is 0x5C, the byte of "\\".
+const TCodePage936 CodePage936;
+const TSingleByteCodePage SingleByte;
 const std::string Shallow = "\x9C\x5C";  // U+6DFA
 const std::string Cage = "\xBB\x5C";     // U+7C60
 

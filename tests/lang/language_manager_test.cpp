@@ -170,6 +170,6 @@ TEST(LanguageTable, HasThirtyTwoRowsWithEnglishAsNumberZero) {
   EXPECT_EQ(LanguageTable[31].Number, 1000);
 }
 
-TEST(ProductDisplayName, IsTheProductName) { EXPECT_STREQ(ProductDisplayName, L"Quorvel Palvo Recorder"); }
+TEST(ProductName, IsTheProductName) { EXPECT_STREQ(ProductNameW, L"Quorvel Palvo Recorder"); }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../TestCodePages.h"
+
 #include "LinkRules.h"
 
 TEST(LinkWorkingFolder, UpToTheLastBackslashOrColon) {
@@ -19,9 +21,7 @@ TEST(LinkWorkingFolder, UpToTheLastBackslashOrColon) {
 
 namespace {
 
-// Code page 936 (Simplified Chinese): 0x81-0xFE begin a two-byte character.
-bool IsLeadByteOf936(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-const TAnsiCodePage CodePage936 = {IsLeadByteOf936};
+const TCodePage936 CodePage936;
 const std::string Shallow = "\x9C\x5C";  // U+6DFA: its second byte is that of "\\"
 const std::string Cage = "\xBB\x5C";     // U+7C60
 
