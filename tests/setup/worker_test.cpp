@@ -29,16 +29,25 @@ private:
 };
 
 // Runs out of memory when it comes to one of the files.
-class TOutOfMemoryWorker : public TObservedSetupThread {
+class TOutOfMemoryEngine : public TInstallEngine {
 public:
-  using TObservedSetupThread::TObservedSetupThread;
+  using TInstallEngine::TInstallEngine;
   static constexpr const char* FailingFile = "vorbis";
 
 protected:
   std::string ExtractPayloadFile(const std::string& name, const std::string& extension) override {
     if (name == FailingFile) throw std::bad_alloc();
-    return TObservedSetupThread::ExtractPayloadFile(name, extension);
+    return TInstallEngine::ExtractPayloadFile(name, extension);
   }
+};
+
+class TOutOfMemoryWorker : public TObservedSetupThread {
+public:
+  using TObservedSetupThread::TObservedSetupThread;
+  static constexpr const char* FailingFile = TOutOfMemoryEngine::FailingFile;
+
+protected:
+  std::unique_ptr<TInstallEngine> MakeEngine() override { return std::make_unique<TOutOfMemoryEngine>(TargetFolder); }
 };
 
 // A worker the system will not let run.
