@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 
 // What the worker does with the path of a written payload file besides reporting it.
 enum TPayloadRole {
@@ -22,6 +23,10 @@ struct TPayloadFile {
 // The payload in the order it is written (generated from payload/PayloadList.cmake).
 extern const TPayloadFile PayloadFiles[];
 extern const std::size_t PayloadFileCount;
+
+// The file of a role that one file has (the uninstaller, the COM server, the recorder), by its
+// file name ("PalvoRecorder.exe").
+std::string PayloadFileNameOf(TPayloadRole role);
 
 // Progress steps. 1 to 11 follow the payload files (see PayloadFiles), then the program
 // group and the COM registration.

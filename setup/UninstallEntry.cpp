@@ -29,7 +29,7 @@ bool WriteUninstallEntry(const std::string& programFolder) {
     LogLine("Programs and Features entry not written: the key cannot be made");
     return false;
   }
-  const std::string uninstaller = "\"" + JoinPath(programFolder, "uninstall.exe") + "\"";
+  const std::string uninstaller = "\"" + JoinPath(programFolder, PayloadFileNameOf(prUninstaller)) + "\"";
   const struct {
     const char* name;
     std::string value;
@@ -37,7 +37,7 @@ bool WriteUninstallEntry(const std::string& programFolder) {
       {"DisplayName", ProductName},
       {"DisplayVersion", WideToAnsi(TUtils::GetVersionText())},
       {"Publisher", Publisher},
-      {"DisplayIcon", JoinPath(programFolder, "PalvoRecorder.exe") + ",0"},
+      {"DisplayIcon", JoinPath(programFolder, PayloadFileNameOf(prRecorder)) + ",0"},
       {"InstallLocation", programFolder},
       {"UninstallString", uninstaller},
       {"QuietUninstallString", uninstaller + " /quiet"},

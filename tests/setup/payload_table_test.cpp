@@ -46,8 +46,12 @@ TEST(PayloadTable, EachPathFieldHasOneFile) {
   struct Case {
     TPayloadRole role;
     const char* baseName;
-  } cases[] = {{prUninstaller, "uninstall"}, {prComServer, "accpal"}, {prRecorder, "PalvoRecorder"}};
+    const char* fileName;
+  } cases[] = {{prUninstaller, "uninstall", "uninstall.exe"},
+               {prComServer, "accpal", "accpal.dll"},
+               {prRecorder, "PalvoRecorder", "PalvoRecorder.exe"}};
   for (const Case& c : cases) {
+    EXPECT_EQ(PayloadFileNameOf(c.role), c.fileName);
     int found = 0;
     for (size_t i = 0; i < PayloadFileCount; ++i) {
       if (PayloadFiles[i].role != c.role) continue;

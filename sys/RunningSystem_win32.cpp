@@ -1,12 +1,11 @@
 #include "FileNames.h"
 #include "ProductNames.h"
 #include "TUtils.h"
+#include "WindowsVersion.h"
 
 #include <shellapi.h>
 
-namespace {
-// Held by the recorder for as long as it runs; the setup only ever opens it.
-}  // namespace
+// The running system: the recorder, the shell, the setup's version and Windows'.
 
 bool TUtils::IsRecorderRunning() {
   HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, RecorderMutexName);
@@ -23,4 +22,14 @@ bool TUtils::ShellOpen(const std::string& path) {
 
 std::wstring TUtils::GetVersionText() {
   return RZ_PRODUCT_VERSION_TEXT;
+}
+
+TWindowsVersion ReadWindowsVersion() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExW(&version)) return {};
+#pragma GCC diagnostic pop
+  return {version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber};
 }
