@@ -3,18 +3,14 @@
 #include "AnsiText.h"
 #include "ExitCodes.h"
 #include "FileNames.h"
-#include "FolderTrust.h"
 #include "FormatWide.h"
 #include "GlobalConfig.h"
 #include "LanguageCodes.h"
 #include "LocaleCode.h"
-#include "OwnTexts.h"
 #include "PayloadTable.h"
-#include "SetupThread.h"
 #include "SetupLog.h"
-#include "ShellLinks.h"
+#include "SetupThread.h"
 #include "TUtils.h"
-#include "UninstallEntry.h"
 #include "langText.h"
 
 #include <vector>
@@ -40,10 +36,9 @@ const std::vector<std::wstring> SampleRateItems = {L"16000Hz"};
 // The format page that shows each item of the compress-format combo.
 const int FormatPageOfItem[] = {0 /* MP3 */, 2 /* WMA */, 3 /* FLAC */, 1 /* Ogg */};
 
-// Pages of PageControl1.
-enum { pageWelcome, pageOptions, pageOptions2, pageProgress, pageFinish };
-
-const char RecorderExeName[] = "PalvoRecorder.exe";
+// Posted to the window once the worker's last message has been handled in a run without
+// questions: the finish actions, then the window closes.
+const UINT WM_FINISH_UNATTENDED = WM_APP + 2;
 
 template <typename Text>
 Text TrimBlanks(const Text& text) {
@@ -55,7 +50,8 @@ Text TrimBlanks(const Text& text) {
 
 }  // namespace
 
-TFormMain::TFormMain(TWizardEnvironment& environment) : FEnvironment(environment) {}
+TFormMain::TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows)
+    : FDialogs(dialogs), FSession(*this, windows) {}
 
 TFormMain::~TFormMain() { DestroyFormWindow(); }
 
@@ -77,7 +73,14 @@ std::wstring TFormMain::FormattedText(TTextId id) const {
 int TFormMain::ShowMessage(TTextId textId, UINT type) { return ShowMessageBox(Text(textId), type); }
 
 int TFormMain::ShowMessageBox(const std::wstring& text, UINT type) {
-  return FEnvironment.ShowMessageBox(Handle(), text, ProductNameW, type);
+  if (FUnattended) return Ask({text, type, IDOK});
+  return FDialogs.ShowMessageBox(Handle(), text, ProductNameW, type);
+}
+
+int TFormMain::Ask(const TQuestion& question) {
+  if (!FUnattended) return ShowMessageBox(question.text, question.type);
+  LogLine(L"Message: " + question.text);
+  return question.unattended;
 }
 
 // --- creation ---
@@ -112,11 +115,9 @@ void TFormMain::PrepareControls() {
 }
 
 void TFormMain::TntFormCreate() {
-  ShowPage(pageWelcome);
-  // Only Simplified Chinese changes the wizard's language; every other locale gets English.
-  LanguageManager->SelectLanguage(TUtils::GetLocaleLanguageCode() == SimplifiedChineseCode ? SimplifiedChineseCode : EnglishCode);
+  ShowPage(wpWelcome);
+  SelectSetupLanguage();
   ApplyLanguageTexts();
-  FPageState = 0;
   PageControl1Change();
   cbCompressFormatChange();
   InitOptionPages();
@@ -176,7 +177,7 @@ void TFormMain::ApplyLanguageTexts() {
   };
   for (const auto& entry : texts) entry.control->SetText(FormattedText(entry.id));
 
-  const bool vistaOrLater = FEnvironment.IsVistaOrLater();
+  const bool vistaOrLater = FSession.Windows().VistaOrLater();
   cbAutorun.SetVisible(!vistaOrLater);
   cbAutorun.SetChecked(!vistaOrLater);
   cbAutorun.SetText(FormattedText(txRunProduct));
@@ -197,28 +198,47 @@ void TFormMain::InitOptionPages() {
   btnNext.SetEnabled(true);
   btnCancel.SetEnabled(true);
 
-  const std::string productName = WideToAnsi(ProductNameW);
-  edtOptions1ProgramFolder.SetText(
-      AnsiToWide(ProgramFolderPath(TUtils::GetProgramFilesFolder(), productName)));
-  edtOptions1RecordFolder.SetText(TUtils::GetDefaultRecordFolder());
-  edtOptions1OfflineRecordFolder.SetText(TUtils::GetDefaultOfflineRecordFolder());
+  const TFolderChoices folders = DefaultFolderChoices();
+  edtOptions1ProgramFolder.SetText(folders.program);
+  edtOptions1RecordFolder.SetText(folders.record);
+  edtOptions1OfflineRecordFolder.SetText(folders.offlineRecord);
 
-  FillAudioOptions();
+  ShowAudioChoices(AudioChoicesFromSettings(GlobalConfig->Settings()));
 }
 
-void TFormMain::FillAudioOptions() {
-  const TSettingsRecord& settings = GlobalConfig->Settings();
-  cbOptions2Convert.SetChecked(settings.convertaudioformat);
-  cbOptions2RemoveWav.SetChecked(settings.removewav);
-  cbOptions2SeparateChannel.SetChecked(settings.separate_channel);
-  cbCompressFormat.SetItemIndex(static_cast<int>(settings.compressformat) - 1);
+void TFormMain::ShowAudioChoices(const TAudioChoices& audio) {
+  cbOptions2Convert.SetChecked(audio.convert);
+  cbOptions2RemoveWav.SetChecked(audio.removeWav);
+  cbOptions2SeparateChannel.SetChecked(audio.separateChannel);
+  cbCompressFormat.SetItemIndex(audio.format);
   for (TComboBox* combo : {&cbMp3SampleRate, &cbOggSampleRate, &cbWmaSampleRate, &cbFlacSampleRate})
     combo->SetItemIndex(0);
-  cbMp3Birate.SetItemIndex(settings.mp3bitrate <= 11 ? settings.mp3bitrate : 6);
-  cbWmaQuality.SetItemIndex(settings.wmacompress <= 7 ? settings.wmacompress : 7);
-  cbOggQuality.SetItemIndex(settings.oggcompress);
-  cbFlacQuality.SetItemIndex(settings.flacCompress);
+  cbMp3Birate.SetItemIndex(audio.mp3Bitrate);
+  cbWmaQuality.SetItemIndex(audio.wmaQuality);
+  cbOggQuality.SetItemIndex(audio.oggQuality);
+  cbFlacQuality.SetItemIndex(audio.flacQuality);
   cbCompressFormatChange();
+}
+
+TFolderChoices TFormMain::FolderChoices() const {
+  return {edtOptions1ProgramFolder.Text(), edtOptions1RecordFolder.Text(), edtOptions1OfflineRecordFolder.Text()};
+}
+
+TAudioChoices TFormMain::AudioChoices() const {
+  TAudioChoices audio;
+  audio.convert = cbOptions2Convert.Checked();
+  audio.removeWav = cbOptions2RemoveWav.Checked();
+  audio.separateChannel = cbOptions2SeparateChannel.Checked();
+  audio.format = cbCompressFormat.ItemIndex();
+  audio.mp3Bitrate = cbMp3Birate.ItemIndex();
+  audio.wmaQuality = cbWmaQuality.ItemIndex();
+  audio.oggQuality = cbOggQuality.ItemIndex();
+  audio.flacQuality = cbFlacQuality.ItemIndex();
+  return audio;
+}
+
+TFinishChoices TFormMain::FinishChoices() const {
+  return {cbAutorun.Checked(), cbCreateDesktopShortcut.Checked(), cbCreateQuickLanchShortcut.Checked()};
 }
 
 // --- navigation ---
@@ -238,7 +258,7 @@ void TFormMain::UpdateButtons() {
       {false, txInstall, false, false}, {false, txFinish, true, false},
   };
   const int page = PageControl1.ActivePageIndex();
-  if (page < 0 || page > pageFinish) return;
+  if (page < wpWelcome || page > wpFinish) return;
   btnPrev.SetText(Text(txPrevious));
   btnCancel.SetText(Text(txExit));
   btnPrev.SetEnabled(states[page].previous);
@@ -248,40 +268,33 @@ void TFormMain::UpdateButtons() {
 }
 
 void TFormMain::btnNextClick() {
-  switch (FPageState) {
-    case 0:
-      ShowPage(pageOptions);
-      FPageState = 1;
+  switch (FSession.Page()) {
+    case wpWelcome:
+      FSession.ShowFolders();
+      ShowPage(wpFolders);
       UpdateButtons();
       break;
-    case 1:
+    case wpFolders:
       if (!ValidateFolders()) return;
-      ShowPage(pageOptions2);
-      FPageState = 2;
+      ShowPage(wpAudioFormat);
       UpdateButtons();
       break;
-    case 2:
+    case wpAudioFormat:
       StartInstallation();
       break;
-    case 4:
+    case wpFinish:
       FinishActions();
       break;
+    case wpProgress:
+      break;  // Next is disabled while the worker runs
   }
 }
 
 void TFormMain::btnPrevClick() {
-  switch (FPageState) {
-    case 1:
-      ShowPage(pageWelcome);
-      FPageState = 0;
-      break;
-    case 2:
-      ShowPage(pageOptions);
-      FPageState = 1;
-      break;
-    default:
-      return;
-  }
+  const TWizardPage page = FSession.Page();
+  if (page != wpFolders && page != wpAudioFormat) return;
+  FSession.Back();
+  ShowPage(FSession.Page());
   UpdateButtons();
 }
 
@@ -290,21 +303,21 @@ void TFormMain::btnCancelClick() { Close(); }
 bool TFormMain::CloseQuery() {
   // The installation cannot be stopped half way: the window stays until the worker's
   // final message has been handled.
-  return !FSetupRunning;
+  return !FSession.InstallationRunning();
 }
 
 // --- folder page ---
 
 void TFormMain::BrowseFolderInto(TEdit& edit) {
   const std::string title = WideToAnsi(Text(txSelectPath));
-  auto browse = [&] { return TrimBlanks(WideToAnsi(FEnvironment.BrowseFolder(Handle(), title))); };
+  auto browse = [&] { return TrimBlanks(WideToAnsi(FDialogs.BrowseFolder(Handle(), title))); };
   std::string path = browse();
   if (path.empty()) return;
   if (!FolderExists(path)) {
     if (ShowMessage(txCreateMissingPath, MB_OKCANCEL) != IDOK) return;
     if (!TUtils::CreateFolder(path)) return;
   }
-  if (FEnvironment.IsVistaOrLater()) {
+  if (FSession.Windows().VistaOrLater()) {
     while (!path.empty() && !TUtils::IsFolderWritable(path)) {
       ShowMessage(txNoPermission, MB_OK | MB_ICONINFORMATION);
       path = browse();
@@ -328,49 +341,7 @@ void TFormMain::BrowseRecordFolderInto(TEdit& edit) {
   }
 }
 
-bool TFormMain::ValidateFolders() {
-  // A folder without an exact ANSI form is bad: the file functions would reach another one.
-  std::string program, record, offline;
-  const bool programExact = WideToAnsiExactly(edtOptions1ProgramFolder.Text(), program);
-  const bool recordExact = WideToAnsiExactly(edtOptions1RecordFolder.Text(), record);
-  const bool offlineExact = WideToAnsiExactly(edtOptions1OfflineRecordFolder.Text(), offline);
-
-  const bool recordWritable = recordExact && TUtils::IsFolderWritable(record);
-  const bool offlineWritable = offlineExact && TUtils::IsFolderWritable(offline);
-  // A missing folder is created (one level only); a folder created here is not tested.
-  auto bad = [](const std::string& folder, bool exact, bool testedWritable) {
-    if (!exact) {
-      LogLine("Not a folder of the system's code page: " + folder);
-      return true;
-    }
-    if (FolderExists(folder)) return !testedWritable;
-    return !TUtils::CreateFolder(folder);
-  };
-  // The program folder: one that exists must be changeable by administrators alone; one made
-  // here outside Program Files gets the access list of Program Files.
-  bool programBad = false, programTrusted = true;
-  if (!programExact)
-    programBad = bad(program, false, true);
-  else if (FolderExists(program))
-    programTrusted = IsTrustedProgramFolder(program);
-  else
-    programBad = !CreateProgramFolder(program);
-  const bool recordBad = bad(record, recordExact, recordWritable);
-  const bool offlineBad = bad(offline, offlineExact, offlineWritable);
-  if (programBad || recordBad || offlineBad) {
-    ShowMessage(txInvalidPath, MB_OK | MB_ICONERROR);
-    return false;
-  }
-  if (!programTrusted) {
-    ShowMessageBox(OwnText(TOwnText::ProgramFolderUntrusted, LanguageManager->CurrentCode()), MB_OK | MB_ICONERROR);
-    return false;
-  }
-  if (record == offline) {
-    ShowMessage(txRecordFoldersMustDiffer, MB_OK | MB_ICONERROR);
-    return false;
-  }
-  return true;
-}
+bool TFormMain::ValidateFolders() { return FSession.AcceptFolders(FolderChoices()); }
 
 // --- audio format page ---
 
@@ -396,30 +367,14 @@ void TFormMain::PresetOptions(const std::wstring& programFolder, bool desktopLin
   cbCreateQuickLanchShortcut.SetChecked(quickLaunchLink);
 }
 
-int TFormMain::ExitCode() const {
-  switch (FOutcome) {
-    case ocInstalled: return ecInstalled;
-    case ocFailed: return ecInstallFailed;
-    default: return ecCancelled;
-  }
-}
-
 void TFormMain::StartInstallation() {
-  FProgramFolder = edtOptions1ProgramFolder.Text();
-  FRecordFolder = edtOptions1RecordFolder.Text();
-  FOfflineRecordFolder = edtOptions1OfflineRecordFolder.Text();
-  LogLine(L"Program folder: " + FProgramFolder);
-  LogLine(L"Record folder: " + FRecordFolder);
-  LogLine(L"Offline record folder: " + FOfflineRecordFolder);
-  while (TUtils::IsRecorderRunning()) {
-    if (ShowMessage(txRecorderRunning, MB_RETRYCANCEL | MB_ICONINFORMATION) != IDRETRY) return;
-  }
+  if (FSession.PrepareInstallation({FolderChoices(), AudioChoices(), FinishChoices()}) != TSetupSession::prReady)
+    return;
   StartSetupThread();
   UpdateButtons();
 }
 
 void TFormMain::StartSetupThread() {
-  FInstallationStarted = true;
   // The thread frees itself when its run ends.
   TSetupThread* thread = nullptr;
   try {
@@ -428,13 +383,30 @@ void TFormMain::StartSetupThread() {
     SetupFailed();  // no worker: nothing was installed
     return;
   }
-  thread->TargetFolder = WideToAnsi(FProgramFolder);
+  thread->TargetFolder = FSession.TargetFolder();
   thread->NotifyWindow = Handle();
   thread->Start();
 }
 
-std::string TFormMain::GetRecorderExePath() const {
-  return JoinPath(WideToAnsi(FProgramFolder), RecorderExeName);
+bool TFormMain::InstallUnattended(int& exitCode) {
+  FUnattended = true;
+  FSession.ShowFolders();
+  ShowPage(wpFolders);
+  if (!ValidateFolders()) {
+    LogLine("The folders cannot be used: nothing was installed");
+    exitCode = ecInstallFailed;
+    return false;
+  }
+  ShowPage(wpAudioFormat);
+  TChoices choices{FolderChoices(), AudioChoices(), FinishChoices()};
+  choices.finish.runRecorder = false;  // an unattended run never starts the recorder
+  if (FSession.PrepareInstallation(choices) != TSetupSession::prReady) {
+    exitCode = ecRecorderRunning;
+    return false;
+  }
+  Show();
+  StartSetupThread();
+  return true;
 }
 
 LRESULT TFormMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -451,31 +423,31 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETUP_FAILED:
       SetupFailed();
       return 0;
+    case WM_FINISH_UNATTENDED:
+      // After a failure there is nothing to link to.
+      if (FSession.ExitCode() == ecInstalled) FinishActions();
+      Close();
+      return 0;
   }
   return TForm::WndProc(message, wParam, lParam);
 }
 
 void TFormMain::SetupStarted() {
-  FSetupRunning = true;
+  FSession.InstallationStarted();
   pbProgress.SetVisible(true);
-  ShowPage(pageProgress);
-  FPageState = 3;
+  ShowPage(wpProgress);
   btnPrev.SetEnabled(false);
   btnNext.SetEnabled(false);
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txInstall));
-  if (onSetupStarted) onSetupStarted();
 }
 
 void TFormMain::SetupStep(int step) { pbProgress.SetPosition(step); }
 
 void TFormMain::SetupDone() {
-  FPageState = 4;
-  // The window may close again once this handler has run, whatever the settings do.
-  FSetupRunning = false;
-  StoreSettings();
+  FSession.InstallationEnded(true);
   pbProgress.SetVisible(false);
-  ShowPage(pageFinish);
+  ShowPage(wpFinish);
   btnPrev.SetEnabled(false);
   btnNext.SetEnabled(false);
   cbAutorun.SetEnabled(true);
@@ -483,38 +455,14 @@ void TFormMain::SetupDone() {
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
-  FOutcome = ocInstalled;
-  WriteUninstallEntry(WideToAnsi(FProgramFolder));  // a failure is logged; the files are in place
-  LogLine("Installation done");
-  if (onSetupEnded) onSetupEnded(true);
-}
-
-void TFormMain::StoreSettings() {
-  TGlobalConfig& config = *GlobalConfig;
-  // A list without selection gives -1, which as a byte is 255.
-  auto item = [](const TComboBox& combo) { return static_cast<std::uint8_t>(combo.ItemIndex()); };
-  config.SetRecordPath(FRecordFolder);
-  config.SetOffRecordPath(FOfflineRecordFolder);
-  config.SetCompressFormat(static_cast<std::uint8_t>(cbCompressFormat.ItemIndex() + 1));
-  config.SetConvertAudioFormat(cbOptions2Convert.Checked());
-  config.SetRemoveWav(cbOptions2RemoveWav.Checked());
-  config.SetSeparateChannel(cbOptions2SeparateChannel.Checked());
-  config.SetAppPath(WideToAnsi(FProgramFolder));
-  config.SetMp3SampleRate(0);
-  config.SetOggSampleRate(0);
-  config.SetWmaSampleRate(0);
-  config.SetFlacSampleRate(0);
-  config.SetOggCompress(item(cbOggQuality));
-  config.SetFlacCompress(item(cbFlacQuality));
-  config.SetWmaCompress(item(cbWmaQuality));
-  config.SetMp3BitRate(item(cbMp3Birate));
+  // The worker waits for this message to be handled: the end comes after it.
+  if (FUnattended) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
 }
 
 void TFormMain::SetupFailed() {
-  FPageState = 4;
-  FSetupRunning = false;
+  FSession.InstallationEnded(false);
   pbProgress.SetVisible(false);
-  ShowPage(pageFinish);
+  ShowPage(wpFinish);
   btnPrev.SetEnabled(false);
   btnNext.SetEnabled(false);
   cbAutorun.SetEnabled(false);
@@ -523,15 +471,12 @@ void TFormMain::SetupFailed() {
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
-  FOutcome = ocFailed;
-  LogLine("Installation failed");
-  if (onSetupEnded) onSetupEnded(false);
+  if (FUnattended) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
 }
 
 void TFormMain::FinishActions() {
-  const std::string recorder = GetRecorderExePath();
-  if (cbAutorun.Checked() && !FEnvironment.IsVistaOrLater()) TUtils::ShellOpen(recorder);
-  if (cbCreateDesktopShortcut.Checked()) TUtils::CreateDesktopShortcut(recorder);
-  if (cbCreateQuickLanchShortcut.Checked()) TUtils::CreateQuickLaunchShortcut(recorder);
+  TFinishChoices finish = FinishChoices();
+  if (FUnattended) finish.runRecorder = false;
+  FSession.Finish(finish);
   Close();
 }

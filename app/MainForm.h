@@ -1,17 +1,21 @@
 #pragma once
-// The setup wizard's window: welcome, folder options, audio format, progress and finish.
+// The setup wizard's window: welcome, folder options, audio format, progress and finish. It is
+// the view of an installation session (SetupSession.h): it turns its controls into choices,
+// shows the session's page and asks the session's questions in message boxes.
 
-#include "controls/Form.h"
+#include "Choices.h"
+#include "SetupSession.h"
 #include "TextIds.h"
-#include "WizardEnvironment.h"
+#include "WizardDialogs.h"
+#include "controls/Form.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class TFormMain : public TForm {
+class TFormMain : public TForm, private TSetupQuestions {
 public:
-  explicit TFormMain(TWizardEnvironment& environment);
+  TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows);
   ~TFormMain() override;
 
   // Creates the window and its controls and runs TntFormCreate; the window stays hidden.
@@ -84,25 +88,32 @@ public:
   void BrowseFolderInto(TEdit& edit);
   // The same for a record folder, which must differ from the other one: else it keeps its text.
   void BrowseRecordFolderInto(TEdit& edit);
-  // The folder validation of Next on the folder page; shows its own error box.
+  // The folder validation of Next on the folder page (the session's); shows its own error box.
   bool ValidateFolders();
   void StartSetupThread();
-  std::string GetRecorderExePath() const;
+  std::string GetRecorderExePath() const { return FSession.RecorderExePath(); }
 
-  std::uint8_t PageState() const { return FPageState; }
+  // The wizard's logical page (Next and Previous act on it): the session's.
+  TWizardPage PageState() const { return FSession.Page(); }
   // True from the worker's start until its final message has been handled.
-  bool SetupRunning() const { return FSetupRunning; }
+  bool SetupRunning() const { return FSession.InstallationRunning(); }
+  const TSetupSession& Session() const { return FSession; }
 
   // The command line's choices, before the first page shows: the program folder (empty:
   // the default) and the finish page's two boxes.
   void PresetOptions(const std::wstring& programFolder, bool desktopLink, bool quickLaunchLink);
-  // Raised when the worker has started, and when its final message has been handled.
-  std::function<void()> onSetupStarted;
-  std::function<void(bool succeeded)> onSetupEnded;
+  // The installation without questions (/SILENT): the folder checks and the recorder check
+  // with their unattended answers, then the progress page until the end, when the window
+  // closes by itself after the finish actions. False, with the exit code, when it ends
+  // before the worker starts.
+  bool InstallUnattended(int& exitCode);
   // The program's exit code for how the wizard ended (see ExitCodes.h).
-  int ExitCode() const;
-  // True once Install has started the worker (or found that it could not).
-  bool InstallationStarted() const { return FInstallationStarted; }
+  int ExitCode() const { return FSession.ExitCode(); }
+
+  // What the controls hold, as choices.
+  TFolderChoices FolderChoices() const;
+  TAudioChoices AudioChoices() const;
+  TFinishChoices FinishChoices() const;
 
 protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -110,10 +121,11 @@ protected:
   int ShowMessageBox(const std::wstring& text, UINT type) override;
 
 private:
+  int Ask(const TQuestion& question) override;
   void CreateLayout();
   void LoadPictures();
   void PrepareControls();
-  void FillAudioOptions();
+  void ShowAudioChoices(const TAudioChoices& audio);
   void StartInstallation();
   void FinishActions();
   void ShowPage(int index) { PageControl1.SetActivePageIndex(index); }
@@ -126,14 +138,8 @@ private:
   void SetupStep(int step);
   void SetupDone();
   void SetupFailed();
-  void StoreSettings();
 
-  TWizardEnvironment& FEnvironment;
-  std::uint8_t FPageState = 0;
-  std::wstring FProgramFolder;
-  std::wstring FRecordFolder;
-  std::wstring FOfflineRecordFolder;
-  bool FSetupRunning = false;
-  enum TOutcome { ocNotInstalled, ocInstalled, ocFailed } FOutcome = ocNotInstalled;
-  bool FInstallationStarted = false;
+  TWizardDialogs& FDialogs;
+  TSetupSession FSession;
+  bool FUnattended = false;  // /SILENT: no question is shown, the window closes by itself
 };

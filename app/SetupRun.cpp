@@ -1,5 +1,6 @@
-// Start-up: the command line, one setup at a time, the language, the settings, then the
-// wizard (or the silent installation) and its message loop.
+// Start-up: the command line, the log, one setup at a time, the language, the settings, then
+// the wizard and its message loop (also for /SILENT's progress page), or the installation
+// without a window (/S).
 #include "SetupRun.h"
 
 #include "CommandLine.h"
@@ -12,7 +13,9 @@
 #include "ProductNames.h"
 #include "SetupLock.h"
 #include "SetupLog.h"
-#include "SilentSetup.h"
+#include "UnattendedSetup.h"
+#include "WindowsVersion.h"
+#include "WizardDialogs.h"
 #include "langText.h"
 
 #include <objbase.h>
@@ -71,24 +74,10 @@ std::vector<std::wstring> OwnPathForms() {
   return forms;
 }
 
-std::wstring WindowsVersionText() {
-  OSVERSIONINFOW version{};
-  version.dwOSVersionInfoSize = sizeof version;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  GetVersionExW(&version);
-#pragma GCC diagnostic pop
-  return FormatWide(L"%u.%u.%u", {static_cast<int>(version.dwMajorVersion), static_cast<int>(version.dwMinorVersion),
-                                  static_cast<int>(version.dwBuildNumber)});
-}
-
-int RunWizard(const TSetupOptions& options) {
-  std::unique_ptr<TWizardEnvironment> environment;
-  if (options.mode == rmWizard)
-    environment = std::make_unique<TWizardEnvironment>();
-  else
-    environment = std::make_unique<TSilentEnvironment>();
-  TFormMain form(*environment);
+// The wizard, or with /SILENT its progress page alone, until the window closes.
+int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows) {
+  TSystemDialogs dialogs;
+  TFormMain form(dialogs, windows);
   form.QuitOnDestroy = true;
   bool created = false;
   try {
@@ -106,7 +95,9 @@ int RunWizard(const TSetupOptions& options) {
     form.Show();
   } else {
     int exitCode = ecInstalled;
-    if (!StartSilentInstallation(form, options.mode, exitCode)) return exitCode;
+    bool started = false;
+    form.RunHandler([&] { started = form.InstallUnattended(exitCode); });
+    if (!started) return exitCode == ecInstalled ? ecInstallFailed : exitCode;
   }
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -115,15 +106,6 @@ int RunWizard(const TSetupOptions& options) {
     DispatchMessageW(&message);
   }
   return form.ExitCode();
-}
-
-// Everything after the command line has been found valid and this is the only setup.
-int RunInstallation(const TSetupOptions& options) {
-  GlobalConfig = new TGlobalConfig();
-  const int exitCode = RunWizard(options);
-  delete GlobalConfig;
-  GlobalConfig = nullptr;
-  return exitCode;
 }
 
 }  // namespace
@@ -141,7 +123,8 @@ int RunSetup(const std::wstring& commandLine) {
   else if (options.log)
     OpenSetupLog(options.logFile);
   LogLine(L"Command line: " + commandLine);
-  LogLine(L"Windows version: " + WindowsVersionText());
+  const TWindowsVersion windows = ReadWindowsVersion();
+  LogLine(L"Windows version: " + windows.Text());
 
   int exitCode = ecInstalled;
   std::unique_ptr<TSetupLock> lock;
@@ -172,7 +155,10 @@ int RunSetup(const std::wstring& commandLine) {
                   ProductNameW, MB_OK | MB_ICONINFORMATION);
     exitCode = ecAnotherSetupRunning;
   } else {
-    exitCode = RunInstallation(options);
+    GlobalConfig = new TGlobalConfig();
+    exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows) : RunWizard(options, windows);
+    delete GlobalConfig;
+    GlobalConfig = nullptr;
   }
   LogLine("Exit code: " + std::to_string(exitCode));
   CloseSetupLog();

@@ -52,7 +52,7 @@ void RemoveTree(const std::string& folder) {
 
 }  // namespace
 
-int TScriptedEnvironment::ShowMessageBox(HWND boxOwner, const std::wstring& text,
+int TScriptedDialogs::ShowMessageBox(HWND boxOwner, const std::wstring& text,
                                          const std::wstring& caption, UINT type) {
   EXPECT_EQ(boxOwner, owner) << "a message box not owned by the main window";
   EXPECT_EQ(caption, L"Quorvel Palvo Recorder");
@@ -67,7 +67,7 @@ int TScriptedEnvironment::ShowMessageBox(HWND boxOwner, const std::wstring& text
   return answer.first;
 }
 
-std::wstring TScriptedEnvironment::BrowseFolder(HWND dialogOwner, const std::string& title) {
+std::wstring TScriptedDialogs::BrowseFolder(HWND dialogOwner, const std::string& title) {
   EXPECT_EQ(dialogOwner, owner);
   browseTitles.push_back(title);
   if (browseAnswers.empty()) {
@@ -79,7 +79,7 @@ std::wstring TScriptedEnvironment::BrowseFolder(HWND dialogOwner, const std::str
   return answer;
 }
 
-void TScriptedEnvironment::Answer(int button, std::function<void()> action) {
+void TScriptedDialogs::Answer(int button, std::function<void()> action) {
   FAnswers.emplace_back(button, std::move(action));
 }
 
@@ -182,7 +182,7 @@ void WizardTest::TearDown() {
 
 void WizardTest::Open() {
   GlobalConfig = new TGlobalConfig();
-  form = std::make_unique<TFormMain>(env);
+  form = std::make_unique<TFormMain>(env, env.windows);
   ASSERT_TRUE(form->Create());
   env.owner = form->Handle();
 }

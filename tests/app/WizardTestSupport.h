@@ -18,17 +18,18 @@ struct TShownBox {
   UINT type;
 };
 
-class TScriptedEnvironment : public TWizardEnvironment {
+class TScriptedDialogs : public TWizardDialogs {
 public:
   int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                      UINT type) override;
   std::wstring BrowseFolder(HWND owner, const std::string& title) override;
-  bool IsVistaOrLater() override { return vistaOrLater; }
+  // Windows XP unless the test says otherwise (the form reads it whenever it asks).
+  void SetVistaOrLater(bool vistaOrLater) { windows = vistaOrLater ? TWindowsVersion{6, 1, 7601} : TWindowsVersion{5, 1, 2600}; }
 
   // Queues the answer to the next message box (an action may run first).
   void Answer(int button, std::function<void()> action = nullptr);
 
-  bool vistaOrLater = false;
+  TWindowsVersion windows{5, 1, 2600};
   HWND owner = nullptr;  // the window every box and dialog must belong to
   std::deque<std::wstring> browseAnswers;  // an empty text is a cancelled dialog
   std::vector<std::string> browseTitles;
@@ -73,7 +74,7 @@ protected:
   void GoToAudioPage();
   int VisiblePage() const { return form->PageControl1.ActivePageIndex(); }
 
-  TScriptedEnvironment env;
+  TScriptedDialogs env;
   std::unique_ptr<TFormMain> form;
   std::string scratch;
 };

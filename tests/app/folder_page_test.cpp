@@ -86,7 +86,7 @@ TEST_F(WizardTest, FolderValidation) {
 }
 
 TEST_F(WizardTest, ValidationCreatesAndTestsTheDefaultRecordFoldersOnVista) {
-  env.vistaOrLater = true;
+  env.SetVistaOrLater(true);
   Open();
   const std::string record = WideToAnsi(form->edtOptions1RecordFolder.Text());
   RemoveDirectoryA(record.c_str());
@@ -102,7 +102,7 @@ class BrowseTest : public WizardTest, public ::testing::WithParamInterface<bool>
 protected:
   void SetUp() override {
     WizardTest::SetUp();
-    env.vistaOrLater = GetParam();
+    env.SetVistaOrLater(GetParam());
     Open();
     form->btnNext.Click();
     original = form->edtOptions1ProgramFolder.Text();
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(WindowsVersions, BrowseTest, ::testing::Values(false, t
                          });
 
 TEST_F(WizardTest, VistaBrowseCancelledAfterAnUnwritableFolderLeavesTheEdit) {
-  env.vistaOrLater = true;
+  env.SetVistaOrLater(true);
   Open();
   form->btnNext.Click();
   const std::wstring original = form->edtOptions1ProgramFolder.Text();

@@ -220,7 +220,7 @@ TEST_F(ProgressTest, WholeInstallationWithTheRealWorker) {
   EXPECT_EQ(form->GetRecorderExePath(), program + "\\PalvoRecorder.exe");
 
   // Finish on Windows 6 and later: no recorder start, the ticked shortcuts, window closed.
-  env.vistaOrLater = true;
+  env.SetVistaOrLater(true);
   DeleteFileA(DesktopLink().c_str());
   form->btnNext.Click();
   EXPECT_FALSE(IsWindow(env.owner));
@@ -231,7 +231,7 @@ TEST_F(ProgressTest, WholeInstallationWithTheRealWorker) {
 // shown and the window stays on the finish page, whether Finish is clicked or pressed with
 // Enter from the keyboard (where the focus starts).
 TEST_F(ProgressTest, FinishWithoutTheLinkObjectReportsTheErrorByClickOrEnter) {
-  env.vistaOrLater = true;  // Finish starts no recorder
+  env.SetVistaOrLater(true);  // Finish starts no recorder
   GoToAudioPage();
   Send(WM_SETUP_STARTED);
   Send(WM_SETUP_DONE);

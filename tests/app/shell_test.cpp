@@ -225,7 +225,7 @@ TEST_F(WizardTest, ExitClosesTheWindowWithoutAQuestion) {
 
 TEST_F(WizardTest, RunBoxAndRecordFoldersFollowTheWindowsVersion) {
   for (bool vista : {false, true}) {
-    env.vistaOrLater = vista;
+    env.SetVistaOrLater(vista);
     Open();
     EXPECT_EQ(form->cbAutorun.Checked(), !vista);
     form->btnNext.Click();  // the folder page, where visibility can be seen
@@ -288,8 +288,7 @@ TEST_F(WizardTest, ErrorInAHandlerIsReportedAndTheWindowStays) {
 
 TEST(WindowsVersion, TheTestPrefixIsWindows7) {
   // The template prefix runs as Windows 7, whose major version is 6.
-  EXPECT_TRUE(IsVistaOrLater());
-  EXPECT_TRUE(TWizardEnvironment().IsVistaOrLater());
+  EXPECT_TRUE(ReadWindowsVersion().VistaOrLater());
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "UnattendedSetup.h"
+
+#include "ExitCodes.h"
+#include "GlobalConfig.h"
+#include "InstallEngine.h"
+#include "SetupLog.h"
+#include "SetupSession.h"
+#include "langText.h"
+
+namespace {
+
+// Each step of a run nobody watches is in the log already (the files, links, registration).
+class TUnwatchedProgress : public TInstallProgress {
+public:
+  void Started() override {}
+  void StepDone(int) override {}
+};
+
+}  // namespace
+
+int RunUnattended(const TSetupOptions& options, const TWindowsVersion& windows) {
+  SelectSetupLanguage();
+  LogLine("Language: " + LanguageManager->CurrentCode());
+  TUnattendedQuestions questions;
+  TSetupSession session(questions, windows);
+  // What the wizard does when clicked straight through with its defaults, as the command line
+  // presets them; the recorder is never started.
+  TChoices choices;
+  choices.folders = DefaultFolderChoices();
+  if (!options.programFolder.empty()) choices.folders.program = options.programFolder;
+  choices.audio = AudioChoicesFromSettings(GlobalConfig->Settings());
+  choices.finish = {false, options.desktopLink, options.quickLaunchLink};
+  // The one guard of this run: an error goes to the log and to the exit code, never to a box.
+  try {
+    session.ShowFolders();
+    if (!session.AcceptFolders(choices.folders)) {
+      LogLine("The folders cannot be used: nothing was installed");
+      return ecInstallFailed;
+    }
+    if (session.PrepareInstallation(choices) != TSetupSession::prReady) return ecRecorderRunning;
+    session.InstallationStarted();
+    TInstallEngine engine(session.TargetFolder());
+    TUnwatchedProgress progress;
+    const bool installed = engine.Run(progress);
+    session.InstallationEnded(installed);
+    // After a failure there is nothing to link to.
+    if (installed) session.Finish(choices.finish);
+  } catch (const std::exception& error) {
+    LogLine(std::string("Error: ") + error.what());
+    return ecInstallFailed;
+  }
+  return session.ExitCode();
+}

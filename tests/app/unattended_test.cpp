@@ -1,0 +1,79 @@
+// An installation without a window (/S): the session with its unattended answers and the
+// engine on the calling thread make no window of their own, show nothing and still install
+// what the wizard installs; a question they meet gets its unattended answer.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include "CommandLine.h"
+#include "ExitCodes.h"
+#include "GlobalConfig.h"
+#include "controls/Form.h"
+#include "UnattendedSetup.h"
+#include "langText.h"
+
+namespace {
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
+// The windows this thread has made, but COM's own hidden one of an apartment.
+std::vector<std::wstring> WindowsOfThisThread() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  std::vector<std::wstring> classes;
+  for (HWND window : windows) {
+    wchar_t name[128] = {};
+    GetClassNameW(window, name, 128);
+    if (std::wstring(name) != L"OleMainThreadWndClass") classes.push_back(name);
+  }
+  return classes;
+}
+
+bool ClassRegistered(const wchar_t* name) {
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof info;
+  return GetClassInfoExW(GetModuleHandleW(nullptr), name, &info) != FALSE;
+}
+
+class Unattended : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CreateLanguageManager();
+    GlobalConfig = new TGlobalConfig();
+  }
+  void TearDown() override {
+    delete GlobalConfig;
+    GlobalConfig = nullptr;
+    CoUninitialize();
+  }
+};
+
+TEST_F(Unattended, InstallsWithoutAWindowOfItsOwn) {
+  TSetupOptions options;
+  options.mode = rmVerySilent;
+  options.programFolder = L"C:\\Unattended Recorder";
+  options.quickLaunchLink = false;
+  EXPECT_EQ(RunUnattended(options, {6, 1, 7601}), ecInstalled);
+  for (const wchar_t* file : {L"PalvoRecorder.exe", L"accpal.dll", L"uninstall.exe", L"uninstall.dat"})
+    EXPECT_NE(GetFileAttributesW((options.programFolder + L"\\" + file).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(ClassRegistered(FormWindowClassName)) << "no form";
+  EXPECT_FALSE(ClassRegistered(L"RzSelfDrawn")) << "no pages, panels or pictures";
+  EXPECT_EQ(WindowsOfThisThread(), std::vector<std::wstring>{}) << "no window at all";
+}
+
+// A question meets its unattended answer: the folders cannot be used (text 49, OK), nothing is
+// installed, and no message box ever shows.
+TEST_F(Unattended, AQuestionGetsItsUnattendedAnswer) {
+  TSetupOptions options;
+  options.mode = rmVerySilent;
+  options.programFolder = L"C:\\No Such Parent\\Recorder";
+  EXPECT_EQ(RunUnattended(options, {6, 1, 7601}), ecInstallFailed);
+  EXPECT_EQ(GetFileAttributesW(L"C:\\No Such Parent"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(WindowsOfThisThread(), std::vector<std::wstring>{});
+}
+
+}  // namespace
