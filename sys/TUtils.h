@@ -20,7 +20,7 @@ std::wstring GetDefaultOfflineRecordFolder();
 bool CreateFolder(const std::string& path);
 bool IsFolderWritable(const std::string& folder);
 
-// The environment.
+// The running system.
 bool IsRecorderRunning();
 bool ShellOpen(const std::string& path);
 std::wstring GetVersionText();
