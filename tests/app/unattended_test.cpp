@@ -9,6 +9,7 @@
 #include "ExitCodes.h"
 #include "GlobalConfig.h"
 #include "controls/Form.h"
+#include "SetupSession.h"
 #include "UnattendedSetup.h"
 #include "langText.h"
 
@@ -74,6 +75,58 @@ TEST_F(Unattended, AQuestionGetsItsUnattendedAnswer) {
   EXPECT_EQ(RunUnattended(options, {6, 1, 7601}), ecInstallFailed);
   EXPECT_EQ(GetFileAttributesW(L"C:\\No Such Parent"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(WindowsOfThisThread(), std::vector<std::wstring>{});
+}
+
+// Every question the session asks names its unattended answer where it is asked.
+class TRecordedQuestions : public TSetupQuestions {
+public:
+  std::vector<TQuestion> asked;
+  std::vector<int> answers;  // given in turn; then the unattended answer
+  int Ask(const TQuestion& question) override {
+    asked.push_back(question);
+    if (answers.empty()) return question.unattended;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+};
+
+TEST_F(Unattended, TheSessionsPagesAndQuestions) {
+  TRecordedQuestions questions;
+  const TWindowsVersion windows{6, 1, 7601};
+  TSetupSession session(questions, windows);
+  EXPECT_EQ(session.Page(), wpWelcome);
+  session.Back();
+  EXPECT_EQ(session.Page(), wpWelcome) << "nothing before the first page";
+  EXPECT_FALSE(session.AcceptFolders(DefaultFolderChoices())) << "folders are accepted on the folder page only";
+  session.ShowFolders();
+  EXPECT_EQ(session.Page(), wpFolders);
+
+  TFolderChoices same = DefaultFolderChoices();
+  same.offlineRecord = same.record;
+  EXPECT_FALSE(session.AcceptFolders(same));
+  ASSERT_EQ(questions.asked.size(), 1u);
+  EXPECT_EQ(questions.asked[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(questions.asked[0].unattended, IDOK);
+  EXPECT_EQ(session.Page(), wpFolders);
+
+  ASSERT_TRUE(session.AcceptFolders(DefaultFolderChoices()));
+  EXPECT_EQ(session.Page(), wpAudioFormat);
+  session.Back();
+  EXPECT_EQ(session.Page(), wpFolders);
+  ASSERT_TRUE(session.AcceptFolders(DefaultFolderChoices()));
+
+  // The recorder runs: Retry asks again, the unattended answer gives up.
+  HANDLE recorder = CreateMutexW(nullptr, FALSE, L"R.PalvoMutex");
+  questions.asked.clear();
+  questions.answers = {IDRETRY};
+  EXPECT_EQ(session.PrepareInstallation({DefaultFolderChoices(), {}, {}}), TSetupSession::prGivenUp);
+  CloseHandle(recorder);
+  ASSERT_EQ(questions.asked.size(), 2u);
+  EXPECT_EQ(questions.asked[1].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONINFORMATION));
+  EXPECT_EQ(questions.asked[1].unattended, IDCANCEL);
+  EXPECT_EQ(session.ExitCode(), ecCancelled) << "nothing was installed";
+  EXPECT_EQ(session.PrepareInstallation({DefaultFolderChoices(), {}, {}}), TSetupSession::prReady);
 }
 
 }  // namespace

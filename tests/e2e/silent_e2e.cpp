@@ -323,6 +323,32 @@ TEST_F(Silent, SwitchesPresetTheWizard) {
   EXPECT_EQ(SettingText(L"apppath"), folder);
 }
 
+// /S makes no window of its own at any moment of the run: no form, hidden or shown.
+TEST_F(Silent, VerySilentMakesNoWindow) {
+  WindowDriver setup;
+  ASSERT_TRUE(setup.Launch(options.setup, {}, L"/S"));
+  struct TSearch {
+    DWORD process;
+    bool found;
+  } search{setup.ProcessId(), false};
+  while (setup.Running() && !search.found) {
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+          auto* found = reinterpret_cast<TSearch*>(parameter);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          wchar_t name[64] = {};
+          GetClassNameW(window, name, 64);
+          if (owner == found->process && std::wstring(name) == L"RzForm") found->found = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+  }
+  EXPECT_EQ(setup.WaitForExit(30s), 0);
+  EXPECT_FALSE(search.found) << "a form, hidden or not";
+  ExpectInstalledFiles();
+}
+
 // /SILENT shows the progress page and nothing else, and ends by itself.
 TEST_F(Silent, SilentShowsOnlyTheProgress) {
   WindowDriver setup;
