@@ -9,4 +9,5 @@ enum TExitCode : int {
   ecCancelled = 1602,             // ERROR_INSTALL_USEREXIT: left before installing
   ecInstallFailed = 1603,         // ERROR_INSTALL_FAILURE
   ecAnotherSetupRunning = 1618,   // ERROR_INSTALL_ALREADY_RUNNING
+  ecLaterVersionInstalled = 1638, // ERROR_PRODUCT_VERSION: a later version is installed
 };

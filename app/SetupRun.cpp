@@ -13,7 +13,10 @@
 #include "ProductNames.h"
 #include "SetupLock.h"
 #include "SetupLog.h"
+#include "TUtils.h"
 #include "UnattendedSetup.h"
+#include "UninstallEntry.h"
+#include "Versions.h"
 #include "WindowsVersion.h"
 #include "WizardDialogs.h"
 #include "langText.h"
@@ -110,7 +113,7 @@ int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows) {
 
 }  // namespace
 
-int RunSetup(const std::wstring& commandLine) {
+int RunSetup(const std::wstring& commandLine, const TPayloadHash* payloadHashes, std::size_t payloadHashCount) {
   RestrictLibrarySearchToSystemFolder();
   // Before anything is read or written: a bad command line changes nothing.
   const TCommandLine parsed = ParseCommandLine(ArgumentsOf(commandLine, OwnPathForms()));
@@ -140,11 +143,23 @@ int RunSetup(const std::wstring& commandLine) {
     if (options.mode == rmWizard)
       MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
     exitCode = ecBadCommandLine;
+  } else if (!PayloadIsIntact(payloadHashes, payloadHashCount)) {
+    // Before anything is written: a setup changed since it was built installs nothing.
+    LogLine("The setup is damaged: nothing was installed");
+    if (options.mode == rmWizard) ShowError(OwnTextNow(TOwnText::DamagedSetup));
+    exitCode = ecInstallFailed;
   } else if ((lock = std::make_unique<TSetupLock>())->State() == lkUnavailable) {
     // Someone else holds the lock's name: no setup can tell whether another runs.
     LogLine("The setup cannot make sure that no other setup runs: its lock is held by someone who is no administrator");
     if (options.mode == rmWizard) ShowError(OwnTextNow(TOwnText::LockUnavailable));
     exitCode = ecInstallFailed;
+  } else if (lock->State() == lkHeld && IsLaterVersion(InstalledDisplayVersion(), TUtils::GetVersionText())) {
+    // As Windows Installer: a later version is never replaced by an earlier one.
+    LogLine(L"A later version is installed: " + InstalledDisplayVersion() + L"; nothing was installed");
+    if (options.mode == rmWizard)
+      ShowError(FormatWide(OwnTextNow(TOwnText::LaterVersionInstalled),
+                           {ProductNameW, InstalledDisplayVersion(), TUtils::GetVersionText()}));
+    exitCode = ecLaterVersionInstalled;
   } else if (lock->State() == lkAnotherSetup) {
     LogLine("Another setup is running");
     bool broughtForward = false;

@@ -47,6 +47,13 @@ const TOwnTextRow OwnTextTable[] = {
      L"This program folder cannot be used: it is a link to another place, or users who are not administrators "
      L"can change what is in it. Please choose another folder.",
      L"无法使用此安装路径:它是指向其他位置的链接,或者非管理员用户可以更改其中的内容。请选择其他文件夹。"},
+    {TOwnText::LaterVersionInstalled,
+     L"A later version of %s is installed (%s). This setup (%s) does not replace it. Nothing was installed.",
+     L"已经安装了较新版本的 %s (%s)。此安装程序 (%s) 不会替换它。没有安装任何内容。"},
+    {TOwnText::DamagedSetup,
+     L"This setup is damaged: a file it carries is not the one it was built with. Nothing was installed. "
+     L"Please download the setup again.",
+     L"此安装程序已损坏:它携带的文件与生成时的文件不一致。没有安装任何内容。请重新下载安装程序。"},
 };
 
 }  // namespace

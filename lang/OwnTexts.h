@@ -10,6 +10,8 @@ enum class TOwnText {
   AnotherSetupRunning,  // "%s": the product's name
   LockUnavailable,      // another program holds the name of the one-setup-at-a-time lock
   ProgramFolderUntrusted,  // an existing program folder others than administrators can change
+  LaterVersionInstalled,   // "%s": the product's name, the installed version, this setup's version
+  DamagedSetup,            // a payload resource differs from what the build recorded
 };
 
 // The text in the language with the given code ("en", "cz"); English for any other code.

@@ -117,3 +117,22 @@ bool WriteInstallRecord(const std::string& programFolder) {
   LogLine("Record of the installation written: " + JoinPath(programFolder, InstallRecordName));
   return true;
 }
+
+bool PayloadIsIntact(const TPayloadHash* hashes, std::size_t count) {
+  bool intact = count == PayloadFileCount;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string hash;
+    try {
+      const char* data = nullptr;
+      DWORD size = 0;
+      ResourceData(hashes[i].resourceName, data, size);
+      hash = Sha256Hex(data, size);
+    } catch (const std::exception&) {
+    }
+    if (hash != hashes[i].sha256) {
+      LogLine(std::string("Damaged payload resource: ") + hashes[i].resourceName);
+      intact = false;
+    }
+  }
+  return intact;
+}

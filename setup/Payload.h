@@ -1,5 +1,6 @@
 #pragma once
 // Writing one payload file from the program's own resources.
+#include <cstddef>
 #include <string>
 
 namespace TUtils {
@@ -7,6 +8,19 @@ namespace TUtils {
 // resource is missing or the file cannot be written whole.
 void SaveResourceToFile(const std::string& resourceName, const std::string& filePath);
 }  // namespace TUtils
+
+// The SHA-256 of a payload resource, as the build recorded it (64 lower-case digits).
+struct TPayloadHash {
+  const char* resourceName;
+  const char* sha256;
+};
+// The setup program's table (generated at build time: cmake/PayloadHashes.cmake).
+extern const TPayloadHash BuiltPayloadHashes[];
+extern const std::size_t BuiltPayloadHashCount;
+
+// True when every payload resource is there and its SHA-256 (by the system's cryptography) is
+// the recorded one; each resource that differs goes to the log.
+bool PayloadIsIntact(const TPayloadHash* hashes, std::size_t count);
 
 // Writes the record of the installation into the program folder (InstallRecord.h): each payload
 // file with the SHA-256 of its resource. False when it cannot be written whole.

@@ -61,3 +61,12 @@ bool WriteUninstallEntry(const std::string& programFolder) {
   RegCloseKey(key);
   return written;
 }
+
+std::wstring InstalledDisplayVersion() {
+  wchar_t version[64] = {};
+  DWORD size = sizeof version - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW, L"DisplayVersion", RRF_RT_REG_SZ, nullptr, version, &size) !=
+      ERROR_SUCCESS)
+    return {};
+  return version;
+}

@@ -84,7 +84,8 @@ TEST(WingetManifest, ReturnCodesAreTheSetupsOwn) {
                                                {ecBadCommandLine, "invalidParameter"},
                                                {ecCancelled, "cancelledByUser"},
                                                {ecInstallFailed, "contactSupport"},
-                                               {ecAnotherSetupRunning, "installInProgress"}};
+                                               {ecAnotherSetupRunning, "installInProgress"},
+                                               {ecLaterVersionInstalled, "downgrade"}};
   const std::vector<std::string> codes = Values("InstallerReturnCode");
   const std::vector<std::string> responses = Values("ReturnResponse");
   ASSERT_EQ(codes.size(), responses.size());

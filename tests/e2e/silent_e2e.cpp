@@ -287,6 +287,63 @@ TEST_F(Silent, AProgramFolderTheSetupMakesOutsideProgramFilesIsProtected) {
   ASSERT_EQ(RunSetup(L"/S /D=" + made), 0) << "a folder the setup made is trusted when installing again";
 }
 
+// As Windows Installer does, a later installed version is never replaced by this one (1638),
+// and nothing is written; the same version is installed again (repaired).
+TEST_F(Silent, ALaterInstalledVersionIsNotReplaced) {
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE,
+                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}",
+                            L"DisplayVersion", REG_SZ, L"9.0.0.0", 16),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\later.log"), 1638);
+  EXPECT_NE(ReadLog(L"C:\\later.log").find("A later version is installed: 9.0.0.0"), std::string::npos);
+  EXPECT_FALSE(SettingsKeyExists()) << "nothing written, not even the first run's settings";
+  EXPECT_FALSE(Exists(ProgramFolder()));
+  WindowDriver wizard;
+  ASSERT_TRUE(wizard.Launch(options.setup));
+  HWND box = wizard.WaitForMessageBox(30s);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"A later version of Quorvel Palvo Recorder is installed (9.0.0.0)"),
+            std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(wizard.WaitForExit(30s), 1638);
+  EXPECT_FALSE(SettingsKeyExists());
+
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE,
+                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}",
+                            L"DisplayVersion", REG_SZ, L"4.5.0.0", 16),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RunSetup(L"/S"), 0) << "the same version is installed again";
+}
+
+// A setup whose payload changed since it was built (one byte of the recorder) writes nothing.
+TEST_F(Silent, ADamagedSetupWritesNothing) {
+  std::string setup = ReadFile(options.setup);
+  const std::string recorder = ReadFile(options.payload + L"\\PalvoRecorder.exe");
+  ASSERT_GT(recorder.size(), 4096u);
+  const std::size_t at = setup.find(recorder.substr(recorder.size() / 2, 256));
+  ASSERT_NE(at, std::string::npos) << "the recorder is not in the setup";
+  setup[at + 100] = static_cast<char>(setup[at + 100] ^ 0x01);
+  CreateDirectoryW(L"C:\\Damaged", nullptr);
+  ASSERT_TRUE(WriteWholeFile(L"C:\\Damaged\\REzezuSetup.exe", setup));
+
+  WindowDriver silent;
+  ASSERT_TRUE(silent.Launch(L"C:\\Damaged\\REzezuSetup.exe", {}, L"/S /LOG=C:\\damaged.log"));
+  EXPECT_EQ(silent.WaitForExit(60s), 1603);
+  const std::string log = ReadLog(L"C:\\damaged.log");
+  EXPECT_NE(log.find("Damaged payload resource: PALVORECORDER"), std::string::npos) << log;
+  EXPECT_NE(log.find("The setup is damaged"), std::string::npos);
+  EXPECT_FALSE(SettingsKeyExists());
+  EXPECT_FALSE(Exists(ProgramFolder()));
+  WindowDriver wizard;
+  ASSERT_TRUE(wizard.Launch(L"C:\\Damaged\\REzezuSetup.exe"));
+  HWND box = wizard.WaitForMessageBox(30s);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"This setup is damaged"), std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(wizard.WaitForExit(30s), 1603);
+  EXPECT_FALSE(SettingsKeyExists());
+}
+
 // A folder whose characters have no exact form in the system's code page is refused: with best
 // fit a fullwidth "．" became ".", and the files went to another folder than the one checked.
 TEST_F(Silent, FolderWithoutAnExactAnsiFormIsRefused) {
@@ -323,27 +380,27 @@ TEST_F(Silent, SwitchesPresetTheWizard) {
   EXPECT_EQ(SettingText(L"apppath"), folder);
 }
 
+struct TFormSearch {
+  DWORD process;
+  bool found;
+};
+
+BOOL CALLBACK FindForm(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<TFormSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (owner == search->process && std::wstring(name) == L"RzForm") search->found = true;
+  return TRUE;
+}
+
 // /S makes no window of its own at any moment of the run: no form, hidden or shown.
 TEST_F(Silent, VerySilentMakesNoWindow) {
   WindowDriver setup;
   ASSERT_TRUE(setup.Launch(options.setup, {}, L"/S"));
-  struct TSearch {
-    DWORD process;
-    bool found;
-  } search{setup.ProcessId(), false};
-  while (setup.Running() && !search.found) {
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-          auto* found = reinterpret_cast<TSearch*>(parameter);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          wchar_t name[64] = {};
-          GetClassNameW(window, name, 64);
-          if (owner == found->process && std::wstring(name) == L"RzForm") found->found = true;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-  }
+  TFormSearch search{setup.ProcessId(), false};
+  while (setup.Running() && !search.found) EnumWindows(FindForm, reinterpret_cast<LPARAM>(&search));
   EXPECT_EQ(setup.WaitForExit(30s), 0);
   EXPECT_FALSE(search.found) << "a form, hidden or not";
   ExpectInstalledFiles();
