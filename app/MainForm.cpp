@@ -368,8 +368,15 @@ void TFormMain::PresetOptions(const std::wstring& programFolder, bool desktopLin
 }
 
 void TFormMain::StartInstallation() {
-  if (FSession.PrepareInstallation({FolderChoices(), AudioChoices(), FinishChoices()}) != TSetupSession::prReady)
-    return;
+  switch (FSession.PrepareInstallation({FolderChoices(), AudioChoices(), FinishChoices()})) {
+    case TSetupSession::prReady:
+      break;
+    case TSetupSession::prGivenUp:
+      return;
+    case TSetupSession::prNoJournal:
+      SetupFailed();  // nothing was changed
+      return;
+  }
   StartSetupThread();
   UpdateButtons();
 }
@@ -385,6 +392,7 @@ void TFormMain::StartSetupThread() {
   }
   thread->TargetFolder = FSession.TargetFolder();
   thread->NotifyWindow = Handle();
+  thread->Journal = &FSession.Journal();
   thread->Start();
 }
 
@@ -400,9 +408,15 @@ bool TFormMain::InstallUnattended(int& exitCode) {
   ShowPage(wpAudioFormat);
   TChoices choices{FolderChoices(), AudioChoices(), FinishChoices()};
   choices.finish.runRecorder = false;  // an unattended run never starts the recorder
-  if (FSession.PrepareInstallation(choices) != TSetupSession::prReady) {
-    exitCode = ecRecorderRunning;
-    return false;
+  switch (FSession.PrepareInstallation(choices)) {
+    case TSetupSession::prReady:
+      break;
+    case TSetupSession::prGivenUp:
+      exitCode = ecRecorderRunning;
+      return false;
+    case TSetupSession::prNoJournal:
+      exitCode = ecInstallFailed;
+      return false;
   }
   Show();
   StartSetupThread();
@@ -424,9 +438,7 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetupFailed();
       return 0;
     case WM_FINISH_UNATTENDED:
-      // After a failure there is nothing to link to.
-      if (FSession.ExitCode() == ecInstalled) FinishActions();
-      Close();
+      FinishActions();  // after a failure there is nothing to link to
       return 0;
   }
   return TForm::WndProc(message, wParam, lParam);
@@ -446,6 +458,11 @@ void TFormMain::SetupStep(int step) { pbProgress.SetPosition(step); }
 
 void TFormMain::SetupDone() {
   FSession.InstallationEnded(true);
+  // The engine's success is not yet the installation's: the last part may fail.
+  if (!FSession.Installed()) {
+    ShowFailure();
+    return;
+  }
   pbProgress.SetVisible(false);
   ShowPage(wpFinish);
   btnPrev.SetEnabled(false);
@@ -461,6 +478,10 @@ void TFormMain::SetupDone() {
 
 void TFormMain::SetupFailed() {
   FSession.InstallationEnded(false);
+  ShowFailure();
+}
+
+void TFormMain::ShowFailure() {
   pbProgress.SetVisible(false);
   ShowPage(wpFinish);
   btnPrev.SetEnabled(false);

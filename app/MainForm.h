@@ -138,6 +138,7 @@ private:
   void SetupStep(int step);
   void SetupDone();
   void SetupFailed();
+  void ShowFailure();
 
   TWizardDialogs& FDialogs;
   TSetupSession FSession;

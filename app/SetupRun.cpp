@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "ExitCodes.h"
 #include "FormatWide.h"
+#include "InstallJournal.h"
 #include "GlobalConfig.h"
 #include "LibrarySearch.h"
 #include "MainForm.h"
@@ -42,6 +43,16 @@ BOOL CALLBACK BringSetupWindowToFront(HWND window, LPARAM found) {
   SetForegroundWindow(window);
   *reinterpret_cast<bool*>(found) = true;
   return FALSE;
+}
+
+// An installation that ended before it finished (killed, crashed, the power lost) is undone
+// before anything else.
+void RollBackInterruptedInstallation() {
+  if (!TInstallJournal::Left()) return;
+  TInstallJournal journal;
+  journal.Resume();
+  LogLine(journal.RollBack() ? "An installation that ended before it finished was undone"
+                             : "An installation that ended before it finished could not be undone in full");
 }
 
 // Each line of a text as a line of the log.
@@ -111,73 +122,84 @@ int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows) {
   return form.ExitCode();
 }
 
+
+// Everything between the log's opening and its closing: the checks in their order, each of
+// which may end the run before anything is written, then one of the two drivers.
+int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const TPayloadHash* payloadHashes,
+               std::size_t payloadHashCount) {
+  const TSetupOptions& options = parsed.options;
+  const bool wizard = options.mode == rmWizard;
+  if (!parsed.valid) {
+    LogLine(L"The command line is not valid: " + parsed.error);
+    if (wizard) ShowError(OwnTextNow(TOwnText::BadCommandLine) + parsed.error + L"\n\n" + OwnTextNow(TOwnText::Switches));
+    return ecBadCommandLine;
+  }
+  if (options.help) {
+    // A silent run never shows a box: the list goes to the log. Help installs nothing, so
+    // its exit code is never the one of an installation.
+    LogLines(OwnTextNow(TOwnText::Switches));
+    if (wizard) MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
+    return ecBadCommandLine;
+  }
+  if (!PayloadIsIntact(payloadHashes, payloadHashCount)) {
+    // Before anything is written: a setup changed since it was built installs nothing.
+    LogLine("The setup is damaged: nothing was installed");
+    if (wizard) ShowError(OwnTextNow(TOwnText::DamagedSetup));
+    return ecInstallFailed;
+  }
+  const TSetupLock lock;
+  if (lock.State() == lkUnavailable) {
+    // Someone else holds the lock's name: no setup can tell whether another runs.
+    LogLine("The setup cannot make sure that no other setup runs: its lock is held by someone who is no administrator");
+    if (wizard) ShowError(OwnTextNow(TOwnText::LockUnavailable));
+    return ecInstallFailed;
+  }
+  if (lock.State() == lkAnotherSetup) {
+    LogLine("Another setup is running");
+    bool broughtForward = false;
+    EnumWindows(BringSetupWindowToFront, reinterpret_cast<LPARAM>(&broughtForward));
+    // The other one may be silent, or show in another session: then say so.
+    if (!broughtForward && wizard)
+      MessageBoxW(nullptr, FormatWide(OwnTextNow(TOwnText::AnotherSetupRunning), {ProductNameW}).c_str(),
+                  ProductNameW, MB_OK | MB_ICONINFORMATION);
+    return ecAnotherSetupRunning;
+  }
+  RollBackInterruptedInstallation();
+  const std::wstring installed = InstalledDisplayVersion();
+  if (IsLaterVersion(installed, TUtils::GetVersionText())) {
+    // As Windows Installer: a later version is never replaced by an earlier one.
+    LogLine(L"A later version is installed: " + installed + L"; nothing was installed");
+    if (wizard)
+      ShowError(FormatWide(OwnTextNow(TOwnText::LaterVersionInstalled),
+                           {ProductNameW, installed, TUtils::GetVersionText()}));
+    return ecLaterVersionInstalled;
+  }
+  GlobalConfig = new TGlobalConfig();
+  const int exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows) : RunWizard(options, windows);
+  delete GlobalConfig;
+  GlobalConfig = nullptr;
+  return exitCode;
+}
+
 }  // namespace
 
 int RunSetup(const std::wstring& commandLine, const TPayloadHash* payloadHashes, std::size_t payloadHashCount) {
   RestrictLibrarySearchToSystemFolder();
   // Before anything is read or written: a bad command line changes nothing.
   const TCommandLine parsed = ParseCommandLine(ArgumentsOf(commandLine, OwnPathForms()));
-  const TSetupOptions& options = parsed.options;
   // The folder dialog and the shell links need an apartment-threaded COM on this thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   CreateLanguageManager();
-  if (options.log && options.logFile.empty())
+  if (parsed.options.log && parsed.options.logFile.empty())
     OpenDefaultSetupLog();
-  else if (options.log)
-    OpenSetupLog(options.logFile);
+  else if (parsed.options.log)
+    OpenSetupLog(parsed.options.logFile);
   LogLine(L"Command line: " + commandLine);
   const TWindowsVersion windows = ReadWindowsVersion();
   LogLine(L"Windows version: " + windows.Text());
-
-  int exitCode = ecInstalled;
-  std::unique_ptr<TSetupLock> lock;
-  if (!parsed.valid) {
-    LogLine(L"The command line is not valid: " + parsed.error);
-    if (options.mode == rmWizard)
-      ShowError(OwnTextNow(TOwnText::BadCommandLine) + parsed.error + L"\n\n" + OwnTextNow(TOwnText::Switches));
-    exitCode = ecBadCommandLine;
-  } else if (options.help) {
-    // A silent run never shows a box: the list goes to the log. Help installs nothing, so
-    // its exit code is never the one of an installation.
-    LogLines(OwnTextNow(TOwnText::Switches));
-    if (options.mode == rmWizard)
-      MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
-    exitCode = ecBadCommandLine;
-  } else if (!PayloadIsIntact(payloadHashes, payloadHashCount)) {
-    // Before anything is written: a setup changed since it was built installs nothing.
-    LogLine("The setup is damaged: nothing was installed");
-    if (options.mode == rmWizard) ShowError(OwnTextNow(TOwnText::DamagedSetup));
-    exitCode = ecInstallFailed;
-  } else if ((lock = std::make_unique<TSetupLock>())->State() == lkUnavailable) {
-    // Someone else holds the lock's name: no setup can tell whether another runs.
-    LogLine("The setup cannot make sure that no other setup runs: its lock is held by someone who is no administrator");
-    if (options.mode == rmWizard) ShowError(OwnTextNow(TOwnText::LockUnavailable));
-    exitCode = ecInstallFailed;
-  } else if (lock->State() == lkHeld && IsLaterVersion(InstalledDisplayVersion(), TUtils::GetVersionText())) {
-    // As Windows Installer: a later version is never replaced by an earlier one.
-    LogLine(L"A later version is installed: " + InstalledDisplayVersion() + L"; nothing was installed");
-    if (options.mode == rmWizard)
-      ShowError(FormatWide(OwnTextNow(TOwnText::LaterVersionInstalled),
-                           {ProductNameW, InstalledDisplayVersion(), TUtils::GetVersionText()}));
-    exitCode = ecLaterVersionInstalled;
-  } else if (lock->State() == lkAnotherSetup) {
-    LogLine("Another setup is running");
-    bool broughtForward = false;
-    EnumWindows(BringSetupWindowToFront, reinterpret_cast<LPARAM>(&broughtForward));
-    // The other one may be silent, or show in another session: then say so.
-    if (!broughtForward && options.mode == rmWizard)
-      MessageBoxW(nullptr, FormatWide(OwnTextNow(TOwnText::AnotherSetupRunning), {ProductNameW}).c_str(),
-                  ProductNameW, MB_OK | MB_ICONINFORMATION);
-    exitCode = ecAnotherSetupRunning;
-  } else {
-    GlobalConfig = new TGlobalConfig();
-    exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows) : RunWizard(options, windows);
-    delete GlobalConfig;
-    GlobalConfig = nullptr;
-  }
+  const int exitCode = RunChecked(parsed, windows, payloadHashes, payloadHashCount);
   LogLine("Exit code: " + std::to_string(exitCode));
   CloseSetupLog();
-  lock.reset();
   CoUninitialize();
   return exitCode;
 }

@@ -9,6 +9,7 @@
 #include "LocaleCode.h"
 #include "OwnTexts.h"
 #include "PayloadTable.h"
+#include "PendingRemovals.h"
 #include "ProductNames.h"
 #include "SetupLog.h"
 #include "ShellLinks.h"
@@ -77,7 +78,7 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& folders) {
   else if (FolderExists(program))
     programTrusted = IsTrustedProgramFolder(program);
   else
-    programBad = !CreateProgramFolder(program);
+    programBad = !(FMadeProgramFolder = CreateProgramFolder(program));
   const bool recordBad = bad(record, recordExact, recordWritable);
   const bool offlineBad = bad(offline, offlineExact, offlineWritable);
   if (programBad || recordBad || offlineBad) {
@@ -107,6 +108,15 @@ TSetupSession::TPreparation TSetupSession::PrepareInstallation(const TChoices& c
       return prGivenUp;
     }
   }
+  // From here on every change is journaled before it is made. A program folder the folder
+  // checks made for this installation goes again with it.
+  const std::wstring folder = AnsiToWide(TargetFolder());
+  if (!FJournal.Begin() || (FMadeProgramFolder && !FJournal.WillMakeFolder(folder)) ||
+      !ForgetPendingRemovals(TargetFolder(), FJournal)) {
+    LogLine("The journal of the installation cannot be written: nothing was installed");
+    FJournal.Clear();
+    return prNoJournal;
+  }
   return prReady;
 }
 
@@ -115,21 +125,27 @@ void TSetupSession::InstallationStarted() {
   FPage = wpProgress;
 }
 
-void TSetupSession::InstallationEnded(bool succeeded) {
+void TSetupSession::InstallationEnded(bool engineSucceeded) {
   FPage = wpFinish;
   FRunning = false;
-  if (!succeeded) {
+  // Every part in place, the Programs and Features entry too, or nothing.
+  const bool complete = engineSucceeded && FJournal.WillChangeKey(UninstallEntryKeyW) &&
+                        WriteUninstallEntry(TargetFolder());
+  if (!complete) {
     FOutcome = ocFailed;
-    LogLine("Installation failed");
+    LogLine(FJournal.RollBack() ? "Installation failed: everything it changed is as it was"
+                                : "Installation failed: not everything it changed could be put back");
     return;
   }
+  FJournal.Commit();
+  // The settings' writes never fail towards the setup: they come last.
   StoreChoices(*GlobalConfig, FChoices.folders, TargetFolder(), FChoices.audio);
   FOutcome = ocInstalled;
-  WriteUninstallEntry(TargetFolder());  // a failure is logged; the files are in place
   LogLine("Installation done");
 }
 
 void TSetupSession::Finish(const TFinishChoices& finish) {
+  if (FOutcome != ocInstalled) return;
   const std::string recorder = RecorderExePath();
   if (finish.runRecorder && !FWindows.VistaOrLater()) TUtils::ShellOpen(recorder);
   if (finish.desktopLink) TUtils::CreateDesktopShortcut(recorder);

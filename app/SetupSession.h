@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Choices.h"
+#include "InstallJournal.h"
 #include "WindowsVersion.h"
 
 // The wizard's pages, in their order.
@@ -64,18 +65,24 @@ public:
   // one is reported); on to the audio page when they hold.
   bool AcceptFolders(const TFolderChoices& folders);
 
-  enum TPreparation { prReady, prGivenUp };
-  // Next on the audio page: takes the choices and waits while the recorder runs (Retry or
-  // Cancel; unattended: Cancel). prReady: the driver starts the engine now.
+  enum TPreparation { prReady, prGivenUp, prNoJournal };
+  // Next on the audio page: takes the choices, waits while the recorder runs (Retry or Cancel;
+  // unattended: Cancel) and begins the installation's journal. prReady: the driver starts the
+  // engine now, with Journal().
   TPreparation PrepareInstallation(const TChoices& choices);
+  TInstallJournal& Journal() { return FJournal; }
   // The engine has begun (the progress page).
   void InstallationStarted();
-  // The engine's last word (the finish page): success stores the choices in the settings and
-  // writes the Programs and Features entry; failure stores nothing.
-  void InstallationEnded(bool succeeded);
-  // The finish actions: the recorder started (when asked, below Windows 6), the desktop and
-  // Quick Launch links. Raises ESetupError when there is no shell-link object.
+  // The engine's last word (the finish page). After the engine's success the Programs and
+  // Features entry is written; when all is in place the installation is complete and the
+  // choices go into the settings. Otherwise everything the installation changed is undone.
+  void InstallationEnded(bool engineSucceeded);
+  // The finish actions after a complete installation: the recorder started (when asked, below
+  // Windows 6), the desktop and Quick Launch links; after a failure there is nothing to start
+  // or link to. Raises ESetupError when there is no shell-link object.
   void Finish(const TFinishChoices& finish);
+  // True once the installation is complete.
+  bool Installed() const { return FOutcome == ocInstalled; }
 
   // True from the engine's begin until its last word.
   bool InstallationRunning() const { return FRunning; }
@@ -94,6 +101,8 @@ private:
   const TWindowsVersion& FWindows;
   TWizardPage FPage = wpWelcome;
   TChoices FChoices;
+  TInstallJournal FJournal;
+  bool FMadeProgramFolder = false;  // by the folder checks, for this installation
   bool FRunning = false;
   enum TOutcome { ocNotInstalled, ocInstalled, ocFailed } FOutcome = ocNotInstalled;
 };

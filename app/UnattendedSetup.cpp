@@ -37,14 +37,17 @@ int RunUnattended(const TSetupOptions& options, const TWindowsVersion& windows) 
       LogLine("The folders cannot be used: nothing was installed");
       return ecInstallFailed;
     }
-    if (session.PrepareInstallation(choices) != TSetupSession::prReady) return ecRecorderRunning;
+    switch (session.PrepareInstallation(choices)) {
+      case TSetupSession::prReady: break;
+      case TSetupSession::prGivenUp: return ecRecorderRunning;
+      case TSetupSession::prNoJournal: return ecInstallFailed;
+    }
     session.InstallationStarted();
-    TInstallEngine engine(session.TargetFolder());
+    TInstallEngine engine(session.TargetFolder(), session.Journal());
     TUnwatchedProgress progress;
     const bool installed = engine.Run(progress);
     session.InstallationEnded(installed);
-    // After a failure there is nothing to link to.
-    if (installed) session.Finish(choices.finish);
+    session.Finish(choices.finish);  // after a failure there is nothing to link to
   } catch (const std::exception& error) {
     LogLine(std::string("Error: ") + error.what());
     return ecInstallFailed;

@@ -5,6 +5,7 @@
 #include "ComInit.h"
 #include "ComRegistration.h"
 #include "FileNames.h"
+#include "InstallJournal.h"
 #include "Payload.h"
 #include "ProductNames.h"
 #include "ProductWebsite.h"
@@ -71,7 +72,7 @@ bool TInstallEngine::Install(TInstallProgress& progress) {
   // registration, and the run fails.
   if (!everyFileWritten) return false;
   // What the uninstaller in this folder will remove.
-  if (!WriteInstallRecord(FTargetFolder)) return false;
+  if (!WriteInstallRecord(FTargetFolder, FJournal)) return false;
   CreateProgramGroup();
   progress.StepDone(STEP_PROGRAM_GROUP);
   RegisterComServer(FComServerPath);
@@ -82,7 +83,8 @@ bool TInstallEngine::Install(TInstallProgress& progress) {
 std::string TInstallEngine::ExtractPayloadFile(const std::string& name, const std::string& extension) {
   std::string path = JoinPath(FTargetFolder, name + extension);
   try {
-    TUtils::SaveResourceToFile(name, path);
+    PrepareNewFile(path, FJournal);
+    WriteResourceToNewFile(name, path);
   } catch (const std::exception& error) {
     LogLine("File not written: " + path + " (" + error.what() + ", Windows error " +
             std::to_string(GetLastError()) + ")");
@@ -96,12 +98,15 @@ std::string TInstallEngine::ExtractPayloadFile(const std::string& name, const st
 }
 
 void TInstallEngine::CreateProgramGroup() {
-  TUtils::CreateProgramGroupShortcut(RecorderLinkName, FRecorderPath);
-  TUtils::CreateProgramGroupShortcut(WebsiteLinkName, PRODUCT_WEBSITE);
-  TUtils::CreateProgramGroupShortcut(UninstallLinkName, FUninstallerPath);
+  TUtils::CreateProgramGroupShortcut(RecorderLinkName, FRecorderPath, &FJournal);
+  TUtils::CreateProgramGroupShortcut(WebsiteLinkName, PRODUCT_WEBSITE, &FJournal);
+  TUtils::CreateProgramGroupShortcut(UninstallLinkName, FUninstallerPath, &FJournal);
 }
 
 void TInstallEngine::RegisterComServer(const std::string& libraryPath) {
+  // The registration as it was, whoever made it, comes back if the installation fails.
+  if (!FJournal.WillChangeKey(ComClassKeyW) || !FJournal.WillChangeKey(ComProgIdKeyW))
+    throw ESetupError("Cannot write the journal");
   const bool registered = TUtils::RegisterActiveX(libraryPath);
   LogLine("COM registration of " + libraryPath + (registered ? ": done" : ": failed"));
   if (!registered) throw ESetupError("Register ActiveX Error !");

@@ -7,6 +7,8 @@
 
 #include "PayloadTable.h"
 
+class TInstallJournal;
+
 // Who hears of the installation's progress.
 class TInstallProgress {
 public:
@@ -17,9 +19,13 @@ public:
   virtual void StepDone(int step) = 0;
 };
 
+// Every change it makes goes into the journal of the installation first: a file there is moved
+// aside, a file, folder, link or registry key it makes or changes is journaled, so that a
+// failure (its own, or a later one of the installation) can be undone exactly.
 class TInstallEngine {
 public:
-  explicit TInstallEngine(const std::string& targetFolder) : FTargetFolder(targetFolder) {}
+  TInstallEngine(const std::string& targetFolder, TInstallJournal& journal)
+      : FTargetFolder(targetFolder), FJournal(journal) {}
   virtual ~TInstallEngine() = default;
   TInstallEngine(const TInstallEngine&) = delete;
   TInstallEngine& operator=(const TInstallEngine&) = delete;
@@ -45,6 +51,7 @@ private:
   void RegisterComServer(const std::string& libraryPath);  // raises on failure
 
   std::string FTargetFolder;
+  TInstallJournal& FJournal;
   std::string FUninstallerPath;
   std::string FComServerPath;
   std::string FRecorderPath;

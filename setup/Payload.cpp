@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "FileNames.h"
+#include "InstallJournal.h"
 #include "InstallRecord.h"
 #include "PayloadTable.h"
 #include "SetupLog.h"
@@ -56,6 +57,17 @@ void ResourceData(const std::string& resourceName, const char*& data, DWORD& siz
   if (data == nullptr && size != 0) throw ESetupError("Resource not readable: " + resourceName);
 }
 
+// Writes the bytes to `path`, where no file may be; a file written in part goes again.
+void WriteNewFile(const std::string& path, const char* data, DWORD size) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw ESetupError("Cannot create file: " + path);
+  const bool written = WriteAll(file, data, size) && FlushFileBuffers(file);
+  if (!CloseHandle(file) || !written) {
+    DeleteFileA(path.c_str());
+    throw ESetupError("Cannot write file: " + path);
+  }
+}
+
 // Writes the bytes to a new file beside `filePath`, which then replaces it in one step.
 void WriteFileInPlace(const std::string& filePath, const char* data, DWORD size) {
   // Creating over a read-only file is refused on Windows; renaming over one is not
@@ -96,7 +108,27 @@ void TUtils::SaveResourceToFile(const std::string& resourceName, const std::stri
   WriteFileInPlace(filePath, data, size);
 }
 
-bool WriteInstallRecord(const std::string& programFolder) {
+void PrepareNewFile(const std::string& path, TInstallJournal& journal) {
+  const std::wstring widePath = AnsiToWide(path);
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Beside it, under a name no other file has: the same volume, so a rename, never a copy.
+    std::wstring aside = widePath + L".rzold";
+    for (int n = 1; GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES && n < 100; ++n)
+      aside = widePath + L".rzold" + AnsiToWide(std::to_string(n));
+    if (!journal.WillMoveAside(widePath, aside)) throw ESetupError("Cannot write the journal");
+    if (!MoveFileExW(widePath.c_str(), aside.c_str(), 0)) throw ESetupError("Cannot move aside: " + path);
+  }
+  if (!journal.WillMakeFile(widePath)) throw ESetupError("Cannot write the journal");
+}
+
+void WriteResourceToNewFile(const std::string& resourceName, const std::string& path) {
+  const char* data = nullptr;
+  DWORD size = 0;
+  ResourceData(resourceName, data, size);
+  WriteNewFile(path, data, size);
+}
+
+bool WriteInstallRecord(const std::string& programFolder, TInstallJournal& journal) {
   try {
     std::vector<TRecordedFile> files;
     for (std::size_t i = 0; i < PayloadFileCount; ++i) {
@@ -109,7 +141,9 @@ bool WriteInstallRecord(const std::string& programFolder) {
       files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), hash});
     }
     const std::string text = FormatInstallRecord(files);
-    WriteFileInPlace(JoinPath(programFolder, InstallRecordName), text.data(), static_cast<DWORD>(text.size()));
+    const std::string path = JoinPath(programFolder, InstallRecordName);
+    PrepareNewFile(path, journal);
+    WriteNewFile(path, text.data(), static_cast<DWORD>(text.size()));
   } catch (const std::exception& error) {
     LogLine(std::string("The record of the installation was not written: ") + error.what());
     return false;

@@ -16,7 +16,9 @@ void TSetupThread::Notify(UINT message, WPARAM wParam) {
   SendMessageA(NotifyWindow, message, wParam, 0);
 }
 
-std::unique_ptr<TInstallEngine> TSetupThread::MakeEngine() { return std::make_unique<TInstallEngine>(TargetFolder); }
+std::unique_ptr<TInstallEngine> TSetupThread::MakeEngine() {
+  return std::make_unique<TInstallEngine>(TargetFolder, *Journal);
+}
 
 void TSetupThread::Execute() {
   bool installed = false;

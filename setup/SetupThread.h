@@ -28,6 +28,7 @@ public:
 
   std::string TargetFolder;    // set before Start
   HWND NotifyWindow = nullptr; // set before Start
+  TInstallJournal* Journal = nullptr;  // set before Start: the installation's, begun
   std::string UninstallerPath; // paths written by the run; empty when writing failed
   std::string ComServerPath;
   std::string RecorderPath;

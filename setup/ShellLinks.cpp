@@ -5,7 +5,9 @@
 #include "AnsiText.h"
 #include "ComInit.h"
 #include "FileNames.h"
+#include "InstallJournal.h"
 #include "LinkRules.h"
+#include "Payload.h"
 #include "ProductNames.h"
 #include "SetupError.h"
 #include "SetupLog.h"
@@ -58,7 +60,8 @@ void Release(T*& pointer) {
 }  // namespace
 
 void TUtils::CreateShellLink(const std::string& target, const std::string& description,
-                             const std::string& arguments, const std::string& linkName, int location) {
+                             const std::string& arguments, const std::string& linkName, int location,
+                             TInstallJournal* journal) {
   TComInitialization com;
   IShellLinkA* link = nullptr;
   IPersistFile* file = nullptr;
@@ -78,11 +81,25 @@ void TUtils::CreateShellLink(const std::string& target, const std::string& descr
   if (!folder.empty()) {
     if (location == slPrograms) {
       folder = JoinPath(folder, ProgramGroupName);
+      if (!FolderExists(folder) && journal && !journal->WillMakeFolder(AnsiToWide(folder))) {
+        Release(file);
+        Release(link);
+        throw ESetupError("Cannot write the journal");
+      }
       CreateDirectoryA(folder.c_str(), nullptr);  // an existing group is fine
     }
     // A link that cannot be saved (a read-only or full folder) is left out: the
     // installation goes on without it, and the uninstaller finds nothing to remove.
     const std::string path = JoinPath(folder, linkFileName);
+    if (journal) {
+      try {
+        PrepareNewFile(path, *journal);
+      } catch (...) {
+        Release(file);
+        Release(link);
+        throw;
+      }
+    }
     const bool saved = SUCCEEDED(file->Save(AnsiToWide(path).c_str(), FALSE));
     LogLine((saved ? "Link made: " : "Link not made: ") + path + " -> " + target);
   }
@@ -90,8 +107,9 @@ void TUtils::CreateShellLink(const std::string& target, const std::string& descr
   Release(link);
 }
 
-void TUtils::CreateProgramGroupShortcut(const std::string& linkName, const std::string& target) {
-  CreateShellLink(target, ProgramGroupDescription, "", linkName, slPrograms);
+void TUtils::CreateProgramGroupShortcut(const std::string& linkName, const std::string& target,
+                                        TInstallJournal* journal) {
+  CreateShellLink(target, ProgramGroupDescription, "", linkName, slPrograms, journal);
 }
 
 void TUtils::CreateDesktopShortcut(const std::string& target) {

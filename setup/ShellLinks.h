@@ -11,10 +11,16 @@ enum TShellLinkLocation {
   slQuickLaunch = 5,
 };
 
+class TInstallJournal;
+
+// With a journal, a link file that is there is moved aside first, and the link and a program
+// group folder made are journaled, so that a failed installation can undo them.
 namespace TUtils {
 void CreateShellLink(const std::string& target, const std::string& description,
-                     const std::string& arguments, const std::string& linkName, int location);
-void CreateProgramGroupShortcut(const std::string& linkName, const std::string& target);
+                     const std::string& arguments, const std::string& linkName, int location,
+                     TInstallJournal* journal = nullptr);
+void CreateProgramGroupShortcut(const std::string& linkName, const std::string& target,
+                                TInstallJournal* journal = nullptr);
 void CreateDesktopShortcut(const std::string& target);
 void CreateQuickLaunchShortcut(const std::string& target);
 }  // namespace TUtils

@@ -34,6 +34,16 @@ RZ_PRODUCT_TEXT(RecorderMutexName, "R.PalvoMutex")
 RZ_PRODUCT_TEXT(SetupLockNamespace, "REzezuSetup")
 RZ_PRODUCT_TEXT(SetupLockName, "REzezuSetup\\Running")
 RZ_PRODUCT_TEXT(SetupMutexName, "Global\\REzezuSetup.Running")
+// The journal of an installation in progress, under HKEY_LOCAL_MACHINE (InstallJournal.h).
+RZ_PRODUCT_TEXT(SetupJournalKey, "Software\\Quorvel\\Palvo Recorder\\Setup journal")
+// The COM class of accpal.dll and its ProgID, under HKEY_LOCAL_MACHINE (PalvoAccess.h).
+#define RZ_COM_CLASS_ID "{E55F7C0F-6AC9-4B5C-825C-C8DA84578FE2}"
+#define RZ_COM_PROG_ID "Palvo.Access"
+RZ_PRODUCT_TEXT(ComClassKey, "Software\\Classes\\CLSID\\" RZ_COM_CLASS_ID)
+RZ_PRODUCT_TEXT(ComProgIdKey, "Software\\Classes\\" RZ_COM_PROG_ID)
+// Where Windows keeps the files to rename or delete at its next start.
+RZ_PRODUCT_TEXT(SessionManagerKey, "System\\CurrentControlSet\\Control\\Session Manager")
+RZ_PRODUCT_TEXT(PendingRenamesValue, "PendingFileRenameOperations")
 // The record of what the setup installed, in the program folder (InstallRecord.h).
 RZ_PRODUCT_TEXT(InstallRecordName, "uninstall.dat")
 // The recorder's settings, under HKEY_CURRENT_USER.

@@ -233,8 +233,7 @@ TEST_F(ProgressTest, WholeInstallationWithTheRealWorker) {
 TEST_F(ProgressTest, FinishWithoutTheLinkObjectReportsTheErrorByClickOrEnter) {
   env.SetVistaOrLater(true);  // Finish starts no recorder
   GoToAudioPage();
-  Send(WM_SETUP_STARTED);
-  Send(WM_SETUP_DONE);
+  Install();
   TShellLinkClassHidden hidden;
   ASSERT_TRUE(hidden.Hidden());
   DeleteFileA(DesktopLink().c_str());
@@ -262,12 +261,14 @@ TEST_F(ProgressTest, FinishWithoutTheLinkObjectReportsTheErrorByClickOrEnter) {
   EXPECT_FALSE(FileThere(DesktopLink()));
 }
 
-TEST_F(ProgressTest, FinishAfterFailureCreatesOnlyTheTickedShortcuts) {
+// After a failure the installation was undone: Finish starts nothing and makes no shortcut to a
+// recorder that is not there, whatever the boxes say.
+TEST_F(ProgressTest, FinishAfterFailureMakesNoShortcut) {
   GoToAudioPage();
   Send(WM_SETUP_STARTED);
   Send(WM_SETUP_FAILED, 1);
-  // Below Windows 6, but the Run box is off after a failure; nothing is installed anyway.
-  form->cbCreateDesktopShortcut.SetChecked(false);
+  ASSERT_TRUE(form->cbCreateDesktopShortcut.Checked());
+  ASSERT_TRUE(form->cbCreateQuickLanchShortcut.Checked());
   DeleteFileA(DesktopLink().c_str());
   form->btnNext.Click();
   EXPECT_FALSE(IsWindow(env.owner));

@@ -1,7 +1,6 @@
 // End-to-end faults of the payload files: a file of the program folder that another process
-// holds open, and a disk that fills up in the middle of a file. Whatever happens, every file
-// in the program folder is afterwards either its old version or the new one in full, and
-// nothing is left beside them.
+// holds open, and a disk that fills up in the middle of a file. The installation fails and is
+// undone: every file of the program folder is its old version, and nothing is left beside them.
 
 #include "EndToEnd.h"
 
@@ -95,27 +94,21 @@ protected:
 
 class HeldPayloadFile : public FileFaults, public ::testing::WithParamInterface<const wchar_t*> {};
 
-TEST_P(HeldPayloadFile, KeepsItsOldBytesAndTheInstallationFails) {
+TEST_P(HeldPayloadFile, TheInstallationFailsAndEveryEarlierFileIsAsItWas) {
   const std::wstring held = GetParam();
   PlaceOldVersions();
   HANDLE holder = CreateFileW((folder_ + L"\\" + held).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-  // A file that cannot be written fails the installation: a recorder beside libraries of
-  // another version is not installed.
+  // A file that cannot be written fails the installation, and the installation is undone: a
+  // recorder beside libraries of another version is no installation.
   EXPECT_FALSE(InstallWithDefaults());
   CloseHandle(holder);
 
-  for (const wchar_t* file : PayloadFiles) {
-    std::string bytes = ReadFile(folder_ + L"\\" + file);
-    if (file == held) {
-      EXPECT_EQ(bytes, OldBytes(file)) << "the held file keeps its old bytes";
-    } else {
-      EXPECT_TRUE(bytes == NewBytes(file)) << Narrow(file) << " is not the new version";
-    }
-  }
-  EXPECT_EQ(FolderEntries(folder_), PayloadNames()) << "a new file was left behind";
+  for (const wchar_t* file : PayloadFiles)
+    EXPECT_EQ(ReadFile(folder_ + L"\\" + file), OldBytes(file)) << Narrow(file) << ": every earlier file as it was";
+  EXPECT_EQ(FolderEntries(folder_), PayloadNames()) << "a new or moved-aside file was left behind";
   ExpectSettingsStored(false);
   EXPECT_EQ(UninstallEntryText(L"UninstallString"), L"<missing>") << "no entry for an installation that failed";
 }
@@ -178,17 +171,18 @@ protected:
     }
   }
 
-  // Fills the disk so that every payload file before `failing` fits in full, in place of
-  // its old version, and `failing` runs out of space halfway.
+  // Fills the disk so that every payload file before `failing` fits in full beside its old
+  // version (moved aside until the installation is complete), and `failing` runs out of
+  // space halfway.
   void FillUpTo(const std::wstring& failing) {
     ULONGLONG budget = 0;
     for (const wchar_t* file : PayloadFiles) {
-      ULONGLONG grown = Blocks(NewBytes(file).size());
+      ULONGLONG size = Blocks(NewBytes(file).size());
       if (file == failing) {
-        budget += grown / 2 / Block * Block;
+        budget += size / 2 / Block * Block;
         break;
       }
-      budget += grown - Blocks(OldBytes(file).size());
+      budget += size;
     }
     ULONGLONG free = FreeBytes(disk_);
     ASSERT_GT(free, budget) << "the small disk is too small for the payload";
@@ -218,7 +212,8 @@ TEST_F(DiskFull, RecorderRunsOutOfSpaceMidway) {
   EXPECT_FALSE(InstallWithDefaults()) << "a payload file that cannot be written fails the installation";
 
   ExpectNoFileTruncated();
-  EXPECT_EQ(ReadFile(folder_ + L"\\PalvoRecorder.exe"), OldBytes(L"PalvoRecorder.exe"));
+  for (const wchar_t* file : PayloadFiles)
+    EXPECT_EQ(ReadFile(folder_ + L"\\" + file), OldBytes(file)) << Narrow(file) << ": undone";
   ExpectSettingsStored(false);
 }
 
@@ -229,8 +224,8 @@ TEST_F(DiskFull, ComLibraryRunsOutOfSpaceMidway) {
   EXPECT_FALSE(InstallWithDefaults()) << "without its COM library the installation fails";
 
   ExpectNoFileTruncated();
-  EXPECT_EQ(ReadFile(folder_ + L"\\accpal.dll"), OldBytes(L"accpal.dll"));
-  EXPECT_TRUE(ReadFile(folder_ + L"\\uninstall.exe") == NewBytes(L"uninstall.exe"));
+  for (const wchar_t* file : PayloadFiles)
+    EXPECT_EQ(ReadFile(folder_ + L"\\" + file), OldBytes(file)) << Narrow(file) << ": undone";
   ExpectSettingsStored(false);
 }
 

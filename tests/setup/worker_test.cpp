@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "InstallJournal.h"
 #include "PayloadTable.h"
 #include "ProductWebsite.h"
 #include "SetupError.h"
@@ -47,7 +48,9 @@ public:
   static constexpr const char* FailingFile = TOutOfMemoryEngine::FailingFile;
 
 protected:
-  std::unique_ptr<TInstallEngine> MakeEngine() override { return std::make_unique<TOutOfMemoryEngine>(TargetFolder); }
+  std::unique_ptr<TInstallEngine> MakeEngine() override {
+    return std::make_unique<TOutOfMemoryEngine>(TargetFolder, *Journal);
+  }
 };
 
 // A worker the system will not let run.
@@ -81,12 +84,20 @@ TMessageRecorder* RunSetup(const std::string& folder,
   auto* recorder = new TMessageRecorder;
   recorder->onMessage = std::move(onMessage);
   HANDLE destroyed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  TInstallJournal journal;
+  EXPECT_TRUE(journal.Begin());
   auto* thread = new TWorker(destroyed);
   thread->TargetFolder = folder;
   thread->NotifyWindow = recorder->Window();
+  thread->Journal = &journal;
   thread->Start();
   EXPECT_TRUE(recorder->PumpUntilFinished(destroyed, 60000)) << "the run did not end, or the worker did not free itself";
   CloseHandle(destroyed);
+  // What the installation session does with the journal after the worker's last word.
+  if (!recorder->Messages().empty() && recorder->Messages().back().message == WM_SETUP_DONE)
+    journal.Commit();
+  else
+    EXPECT_TRUE(journal.RollBack());
   return recorder;
 }
 
