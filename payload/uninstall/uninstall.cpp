@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "InstallJournal.h"
 #include "InstallRecord.h"
 #include "PayloadCommon.h"
 #include "PayloadFileNames.h"
@@ -374,6 +375,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool quiet = payload::HasSwitch(L"/quiet");
   if (!payload::OnlyKnownSwitches(KnownSwitches, sizeof KnownSwitches / sizeof KnownSwitches[0]))
     return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
+
+  // An installation that ended before it finished is undone before anything else.
+  if (TInstallJournal::Left()) {
+    TInstallJournal journal;
+    if (journal.Resume()) journal.RollBack();
+  }
 
   const std::wstring ownPath = LongForm(payload::OwnPath());
   const std::wstring programFolder = LongForm(payload::OwnFolder());

@@ -1,0 +1,239 @@
+// The installation as a transaction: an installation that fails, over an earlier one or as the
+// first, leaves the machine as it was; one that was killed is undone by the next run; one
+// right after an uninstallation survives the restart that finishes the uninstallation.
+#include "EndToEnd.h"
+
+#include <sddl.h>
+
+#include <map>
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const wchar_t ClassKey[] = L"Software\\Classes\\CLSID\\{E55F7C0F-6AC9-4B5C-825C-C8DA84578FE2}";
+const wchar_t ProgIdKey[] = L"Software\\Classes\\Palvo.Access";
+const wchar_t EntryKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}";
+const wchar_t JournalKey[] = L"Software\\Quorvel\\Palvo Recorder\\Setup journal";
+const wchar_t SessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+// Every value of a key and its subkeys: "subkey\name" -> type and bytes.
+void ReadTree(HKEY root, const std::wstring& path, std::map<std::wstring, std::string>& out) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    BYTE data[4096];
+    DWORD nameLength = 256, type = 0, size = sizeof data;
+    if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    out[path + L"\\" + name] = std::to_string(type) + ":" + std::string(reinterpret_cast<char*>(data), size);
+  }
+  std::vector<std::wstring> subkeys;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD length = 256;
+    if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subkeys.push_back(name);
+  }
+  RegCloseKey(key);
+  for (const std::wstring& subkey : subkeys) ReadTree(root, path + L"\\" + subkey, out);
+}
+
+std::set<std::wstring> Entries(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..") names.insert(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// What an installation touches: the program folder's files, the program group, the desktop
+// and Quick Launch links, the COM class, the list entry and the settings.
+struct TMachine {
+  std::map<std::wstring, std::string> files;
+  std::map<std::wstring, std::string> registry;
+  bool programFolder = false;
+  bool operator==(const TMachine& other) const {
+    return files == other.files && registry == other.registry && programFolder == other.programFolder;
+  }
+};
+
+class Transaction : public EndToEnd {
+protected:
+  std::wstring Group() const { return ShellFolder(L"Programs") + L"\\" + Product; }
+
+  TMachine Capture() const {
+    TMachine machine;
+    machine.programFolder = Exists(ProgramFolder());
+    for (const std::wstring& folder : {ProgramFolder(), Group()})
+      for (const std::wstring& name : Entries(folder)) machine.files[folder + L"\\" + name] = ReadFile(folder + L"\\" + name);
+    for (const std::wstring& link : {ShellFolder(L"Desktop") + L"\\Quorvel Palvo Recorder.lnk",
+                                     ShellFolder(L"AppData") + L"\\Microsoft\\Internet Explorer\\Quick Launch\\Quorvel Palvo Recorder.lnk"})
+      if (FileExists(link)) machine.files[link] = ReadFile(link);
+    for (const wchar_t* key : {ClassKey, ProgIdKey, EntryKey}) ReadTree(HKEY_LOCAL_MACHINE, key, machine.registry);
+    ReadTree(HKEY_CURRENT_USER, SettingsKey, machine.registry);
+    return machine;
+  }
+
+  static void ExpectSame(const TMachine& after, const TMachine& before) {
+    EXPECT_EQ(after.programFolder, before.programFolder);
+    for (const auto& file : before.files) {
+      auto found = after.files.find(file.first);
+      EXPECT_TRUE(found != after.files.end() && found->second == file.second) << Narrow(file.first) << " is not as it was";
+    }
+    for (const auto& file : after.files)
+      EXPECT_TRUE(before.files.count(file.first)) << Narrow(file.first) << " is new";
+    EXPECT_TRUE(after.registry == before.registry) << "the registry is not as it was";
+  }
+
+  int RunSetup(const std::wstring& arguments) {
+    WindowDriver setup;
+    if (!setup.Launch(options.setup, {}, arguments)) return -2;
+    return setup.WaitForExit(60s);
+  }
+
+  static bool JournalLeft() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, JournalKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+  }
+};
+
+// An upgrade over an installation with one file held open fails with 1603 and leaves everything
+// as it was: every earlier file byte for byte, the links, the COM class, the entry, the settings.
+TEST_F(Transaction, AFailedUpgradeLeavesTheEarlierInstallationAsItWas) {
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  // An earlier version: other bytes in its files, another version in its entry.
+  for (const wchar_t* file : PayloadFiles) {
+    const std::wstring path = ProgramFolder() + L"\\" + file;
+    if (std::wstring(file) != L"accpal.dll") ASSERT_TRUE(WriteWholeFile(path, "earlier " + Narrow(file)));
+  }
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, EntryKey, L"DisplayVersion", REG_SZ, L"4.4.0.0", 16), ERROR_SUCCESS);
+  const TMachine before = Capture();
+  HANDLE held = CreateFileW((ProgramFolder() + L"\\vorbisfile.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\upgrade.log"), 1603);
+  CloseHandle(held);
+  ExpectSame(Capture(), before);
+  EXPECT_FALSE(JournalLeft());
+  EXPECT_NE(ReadFile(L"C:\\upgrade.log").find("everything it changed is as it was"), std::string::npos);
+  // Held no more, the upgrade goes through.
+  EXPECT_EQ(RunSetup(L"/S"), 0);
+  ExpectInstalledFiles();
+}
+
+// The last part, the Programs and Features entry, cannot be written: everything before it is
+// undone too, the COM registration as it was (here: an earlier copy's, in another folder).
+TEST_F(Transaction, AnEntryThatCannotBeWrittenUndoesTheRegistration) {
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  const std::wstring server = std::wstring(ClassKey) + L"\\InprocServer32";
+  const wchar_t earlier[] = L"C:\\Earlier\\accpal.dll";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, server.c_str(), nullptr, REG_SZ, earlier, sizeof earlier), ERROR_SUCCESS);
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, EntryKey, 0, READ_CONTROL | WRITE_DAC, &entry), ERROR_SUCCESS);
+  PSECURITY_DESCRIPTOR denied = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;KA;;;WD)", SDDL_REVISION_1, &denied, nullptr));
+  ASSERT_EQ(RegSetKeySecurity(entry, DACL_SECURITY_INFORMATION, denied), ERROR_SUCCESS);
+  LocalFree(denied);
+  const TMachine before = Capture();
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\entry.log"), 1603);
+  ExpectSame(Capture(), before);
+  wchar_t registered[MAX_PATH] = {};
+  DWORD size = sizeof registered;
+  RegGetValueW(HKEY_LOCAL_MACHINE, server.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, registered, &size);
+  EXPECT_STREQ(registered, earlier) << "the earlier registration is back";
+  EXPECT_FALSE(JournalLeft());
+  RegCloseKey(entry);
+}
+
+// A first installation whose links cannot be made (no shell-link object) leaves nothing: no
+// payload file, no program folder, no link, no class, no entry.
+TEST_F(Transaction, AFailedFirstInstallationLeavesNothing) {
+  ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}"),
+            ERROR_SUCCESS);
+  RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
+  EXPECT_EQ(RunSetup(L"/S"), 1603);
+  EXPECT_FALSE(Exists(ProgramFolder())) << "the program folder it made";
+  EXPECT_FALSE(Exists(Group()));
+  for (const wchar_t* key : {ClassKey, ProgIdKey, EntryKey}) {
+    HKEY open = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &open), ERROR_SUCCESS) << Narrow(key);
+    if (open) RegCloseKey(open);
+  }
+  EXPECT_FALSE(JournalLeft());
+}
+
+// A run killed while it writes the files is undone by the next run, before anything else: here
+// one that cannot install (a folder that cannot be made), so all that is left is the undoing.
+TEST_F(Transaction, AKilledInstallationIsUndoneByTheNextRun) {
+  bool caught = false;
+  for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+    WindowDriver setup;
+    ASSERT_TRUE(setup.Launch(options.setup, {}, L"/S"));
+    // Kill it as soon as its journal names a file written.
+    while (setup.Running() && !caught) {
+      HKEY key = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, JournalKey, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+      wchar_t steps[8192] = {};
+      DWORD size = sizeof steps - 2 * sizeof(wchar_t);
+      RegQueryValueExW(key, L"Steps", nullptr, nullptr, reinterpret_cast<BYTE*>(steps), &size);
+      RegCloseKey(key);
+      for (const wchar_t* p = steps; *p && !caught; p += wcslen(p) + 1)
+        caught = wcsncmp(p, L"F\t", 2) == 0 && wcsstr(p, L".dll") != nullptr;
+    }
+    if (caught) {
+      std::vector<HANDLE> threads = setup.SuspendAllThreadsBut(0);
+      setup.Terminate();
+      WindowDriver::Resume(threads);
+    } else {
+      setup.WaitForExit(60s);
+      // Finished before it could be caught: start again from nothing.
+      WindowDriver uninstaller;
+      uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet");
+      uninstaller.WaitForExit(60s);
+      for (const wchar_t* file : PayloadFiles) DeleteFileW((ProgramFolder() + L"\\" + file).c_str());
+      RemoveDirectoryW(ProgramFolder().c_str());
+    }
+  }
+  ASSERT_TRUE(caught) << "no run was caught while it wrote the files";
+  ASSERT_TRUE(JournalLeft()) << "a killed run leaves its journal";
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\next.log /D=C:\\No Such Parent\\Recorder"), 1603);
+  EXPECT_NE(ReadFile(L"C:\\next.log").find("An installation that ended before it finished was undone"),
+            std::string::npos);
+  EXPECT_FALSE(JournalLeft());
+  for (const wchar_t* file : PayloadFiles) EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
+  EXPECT_FALSE(Exists(ProgramFolder())) << "the folder the killed run made";
+  for (const std::wstring& name : Entries(ProgramFolder())) ADD_FAILURE() << "left behind: " << Narrow(name);
+}
+
+// Uninstalled and installed again before Windows restarts: the deletions the uninstaller left
+// for the next start name nothing of the new installation.
+TEST_F(Transaction, AnInstallationRightAfterAnUninstallationSurvivesTheRestart) {
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  WindowDriver uninstaller;
+  ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  ASSERT_EQ(uninstaller.WaitForExit(60s), 0);
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  wchar_t pending[16384] = {};
+  DWORD size = sizeof pending - 2 * sizeof(wchar_t);
+  RegGetValueW(HKEY_LOCAL_MACHINE, SessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr,
+               pending, &size);
+  std::wstring folder = ProgramFolder();
+  for (wchar_t& c : folder) c = static_cast<wchar_t>(towupper(c));
+  for (const wchar_t* p = pending; *p; p += wcslen(p) + 1) {
+    std::wstring entry = p;
+    for (wchar_t& c : entry) c = static_cast<wchar_t>(towupper(c));
+    EXPECT_EQ(entry.find(folder), std::wstring::npos) << "queued for the next start: " << Narrow(p);
+  }
+  ExpectInstalledFiles();
+}
+
+}  // namespace
