@@ -116,7 +116,7 @@ TEST_F(EndToEnd, FailedInstallationStoresNoChoice) {
   auto values = SettingsValues();
   EXPECT_EQ(values.count(L"apppath"), 0u);
   EXPECT_EQ(values.count(L"offrecordpath"), 0u);
-  EXPECT_TRUE(FileExists(ProgramFolder() + L"\\PalvoRecorder.exe")) << "the other files were written";
+  EXPECT_FALSE(FileExists(ProgramFolder() + L"\\PalvoRecorder.exe")) << "the files it wrote went again";
 }
 
 }  // namespace
