@@ -19,6 +19,23 @@ bool SameFont(const TFontDesc& a, const TFontDesc& b) {
   return a.height == b.height && a.bold == b.bold && std::wcscmp(a.face, b.face) == 0;
 }
 
+// The dots per inch of a window (per monitor from Windows 10 1607 on), else the system's.
+int DpiOf(HWND window) {
+  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (window && getDpiForWindow) {
+    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+const DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+const DWORD FormExStyle = WS_EX_CONTROLPARENT;
+
 }  // namespace
 
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -78,26 +95,76 @@ bool TForm::CreateFormWindow(const std::wstring& caption, int clientWidth, int c
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }
   // Fixed single border; system menu and minimise box only.
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  const DWORD exStyle = WS_EX_CONTROLPARENT;
-  RECT frame{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  CreateWindowExW(exStyle, FormWindowClassName, caption.c_str(), style, left, top, width, height,
-                  nullptr, nullptr, instance, this);
+  FClientWidth = clientWidth;
+  FClientHeight = clientHeight;
+  FFormFont = font;
+  FDpi = DpiOf(nullptr);
+  SIZE size = WindowSize();
+  CreateWindowExW(FormExStyle, FormWindowClassName, caption.c_str(), FormStyle,
+                  (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2,
+                  size.cx, size.cy, nullptr, nullptr, instance, this);
   if (!FHandle) return false;
+  // Per monitor: the monitor the window opened on may have another scale than the system's.
+  const int dpi = DpiOf(FHandle);
+  if (dpi != FDpi) {
+    FDpi = dpi;
+    size = WindowSize();
+    SetWindowPos(FHandle, nullptr, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   FFont = Font(font);
   SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
   return true;
 }
 
+SIZE TForm::WindowSize() const {
+  RECT frame{0, 0, Scale(FClientWidth), Scale(FClientHeight)};
+  using TAdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = reinterpret_cast<TAdjustForDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  if (adjustForDpi)
+    adjustForDpi(&frame, FormStyle, FALSE, FormExStyle, static_cast<UINT>(FDpi));
+  else
+    AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void TForm::ChangeDpi(int dpi, const RECT* suggested) {
+  if (!FHandle || dpi <= 0 || dpi == FDpi) return;
+  FDpi = dpi;
+  std::vector<std::pair<TFontDesc, HFONT>> old;
+  old.swap(FFonts);
+  FFont = Font(FFormFont);
+  SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+  for (const TLayoutEntry& entry : FEntries) PlaceControl(entry);
+  for (auto& font : old) DeleteObject(font.second);  // no control uses them any more
+  if (suggested) {
+    SetWindowPos(FHandle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    RECT now;
+    GetWindowRect(FHandle, &now);
+    const SIZE size = WindowSize();
+    SetWindowPos(FHandle, nullptr, (now.left + now.right - size.cx) / 2, (now.top + now.bottom - size.cy) / 2, size.cx,
+                 size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TForm::PlaceControl(const TLayoutEntry& entry) {
+  TControl* control = entry.control;
+  if (!control->FHandle) return;
+  SetWindowPos(control->FHandle, nullptr, Scale(entry.left), Scale(entry.top), Scale(entry.width),
+               control->WindowHeight(Scale(entry.height)), SWP_NOZORDER | SWP_NOACTIVATE);
+  HFONT font = entry.font ? Font(*entry.font) : FFont;
+  SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
 HFONT TForm::Font(const TFontDesc& wanted) {
   for (auto& font : FFonts)
     if (SameFont(font.first, wanted)) return font.second;
-  HFONT font = CreateFontW(-wanted.height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+  // Made for the dots per inch, not stretched.
+  HFONT font = CreateFontW(-Scale(wanted.height), 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wanted.face);
   FFonts.emplace_back(wanted, font);
@@ -114,12 +181,12 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | control->Style();
   if (!(entry.flags & lfHidden)) style |= WS_VISIBLE;
   if (control->TakesFocus()) style |= WS_TABSTOP;
-  const int height = control->WindowHeight(entry.height);
+  const int height = control->WindowHeight(Scale(entry.height));
 
   control->FParent = entry.parent;
   control->FForm = this;
-  control->FHandle = CreateWindowExW(control->ExStyle(), control->WindowClass(), L"", style,
-                                     entry.left, entry.top, entry.width, height, parent, nullptr,
+  control->FHandle = CreateWindowExW(control->ExStyle(), control->WindowClass(), L"", style, Scale(entry.left),
+                                     Scale(entry.top), Scale(entry.width), height, parent, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
   if (!control->FHandle) return;
   SetWindowLongPtrW(control->FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
@@ -293,6 +360,9 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CHECK_FOCUS:
       CheckFocus();
+      return 0;
+    case 0x02E0:  // WM_DPICHANGED: moved to a monitor of another scale
+      ChangeDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_DESTROY:
       if (QuitOnDestroy) PostQuitMessage(0);

@@ -40,6 +40,10 @@ public:
   virtual ~TForm();
 
   HWND Handle() const { return FHandle; }
+  // The dots per inch the window is laid out for; every place, size and font of the layout
+  // tables is given for 96 and scaled to it.
+  int Dpi() const { return FDpi; }
+  int Scale(int value) const { return MulDiv(value, FDpi, 96); }
   std::wstring Caption() const;
   void SetCaption(const std::wstring& caption);
   // Closes the window as the title-bar close box does (CloseQuery may refuse).
@@ -67,9 +71,13 @@ public:
   bool HandleDialogKey(const MSG& message);
 
 protected:
-  // Creates the window, hidden and centred on the screen, with the given client size.
+  // Creates the window, hidden and centred on the screen, with the given client size (at 96
+  // dots per inch; scaled to the window's).
   bool CreateFormWindow(const std::wstring& caption, int clientWidth, int clientHeight,
                         const TFontDesc& font);
+  // Lays the window and every control out again for new dots per inch (a monitor of another
+  // scale); `suggested` is the window's new place, or null to keep its middle.
+  void ChangeDpi(int dpi, const RECT* suggested);
   // Creates the controls of one table, in table order (a parent before its children).
   // A later row lies above an earlier one where they overlap.
   void CreateControls(const TLayoutEntry* entries, std::size_t count);
@@ -108,6 +116,12 @@ private:
 
   HWND FHandle = nullptr;
   HFONT FFont = nullptr;
+  TFontDesc FFormFont{L"", 0, false};
+  int FDpi = 96;
+  int FClientWidth = 0, FClientHeight = 0;  // at 96 dots per inch
+  // The window's size for a client area of the layout's size at the current dots per inch.
+  SIZE WindowSize() const;
+  void PlaceControl(const TLayoutEntry& entry);
   void AddTabOrder(const TControl* parent, std::vector<TControl*>& order) const;
 
   TControl* FLastFocus = nullptr;  // where the focus was, or goes when the window is active

@@ -3,6 +3,8 @@
 // share one decoded IPicture.
 #include "Controls.h"
 
+#include "Form.h"
+
 TJpegImage::~TJpegImage() {
   if (FPicture) FPicture->Release();
 }
@@ -76,6 +78,12 @@ void TJpegImage::Paint(HDC dc) {
     cy = own.cy;
     x = (box.right - cx) / 2;
     y = (box.bottom - cy) / 2;
+  }
+  // Scaled for a display scale above 96 dots per inch: smoothly. At 96 the picture is drawn
+  // as it always was.
+  if (FForm && FForm->Dpi() != 96) {
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
   }
   FPicture->Render(dc, x, y, cx, cy, 0, height, width, -height, nullptr);
 }

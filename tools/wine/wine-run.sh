@@ -5,12 +5,13 @@
 # (124 when the time limit was hit).
 #
 # Usage: wine-run.sh --template DIR --work DIR [--name NAME] [--timeout SECONDS]
-#                    [--locale LOCALE] [--x11 | --no-display] [--keep] [--env NAME=VALUE]...
+#                    [--locale LOCALE] [--x11 | --no-display] [--dpi DPI] [--keep] [--env NAME=VALUE]...
 #                    -- PROGRAM [ARGS...]
 #   --x11         a real X display (Xvfb when there is none) instead of Wine's null driver
 #   --no-display  Wine's X11 driver without any display: no window can be created
+#   --dpi DPI     the display's dots per inch (96 is 100 %, 144 is 150 %, 192 is 200 %)
 set -uo pipefail
-template= work= name=run timeout=120 locale=en_US.UTF-8 x11=0 no_display=0 keep=0 envs=()
+template= work= name=run timeout=120 locale=en_US.UTF-8 x11=0 no_display=0 keep=0 envs=() dpi=
 while [ $# -gt 0 ]; do
   case $1 in
     --template) template=$2; shift 2 ;;
@@ -20,6 +21,7 @@ while [ $# -gt 0 ]; do
     --locale) locale=$2; shift 2 ;;
     --x11) x11=1; shift ;;
     --no-display) no_display=1; shift ;;
+    --dpi) dpi=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --env) envs+=("$2"); shift 2 ;;
     --) shift; break ;;
@@ -39,6 +41,12 @@ for entry in "$template"/prefix/* "$template"/prefix/.update-timestamp; do
 done
 rm -rf "$run/prefix/drive_c/windows"
 cp -al "$template/prefix/drive_c/windows" "$run/prefix/drive_c/windows"
+if [ -n "$dpi" ]; then
+  # Wine takes the display's scale from LogPixels when its server starts.
+  hex=$(printf '%08x' "$dpi")
+  sed -i "s/^\"LogPixels\"=dword:.*/\"LogPixels\"=dword:$hex/" "$run/prefix/user.reg" "$run/prefix/system.reg"
+  sed -i "/^\[Control Panel\\\\\\\\Desktop\]/a \"LogPixels\"=dword:$hex" "$run/prefix/user.reg"
+fi
 if [ $x11 = 1 ] || [ $no_display = 1 ]; then
   sed -i 's/^"Graphics"="null"/"Graphics"="x11"/' "$run/prefix/user.reg"
 fi
