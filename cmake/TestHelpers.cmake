@@ -13,13 +13,14 @@ function(rz_add_unit_tests name)
   endif()
 endfunction()
 
-# rz_add_wine_gtest(NAME sources... LIBS libs... [RC files...] [TIMEOUT s] [LOCALE l] [ENV N=V...])
-# A GoogleTest program of Windows tests, run under Wine in both Windows builds.
+# rz_add_wine_gtest(NAME sources... LIBS libs... [RC files...] [TIMEOUT s] [LOCALE l] [ENV N=V...] [NO_TEST])
+# A GoogleTest program of Windows tests, run under Wine in both Windows builds (NO_TEST: the
+# caller registers its runs).
 function(rz_add_wine_gtest name)
-  cmake_parse_arguments(T "X11" "TIMEOUT;LOCALE" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "X11;NO_TEST" "TIMEOUT;LOCALE" "LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main)
-  if(RZ_RUNS_UNDER_WINE)
+  if(RZ_RUNS_UNDER_WINE AND NOT T_NO_TEST)
     # Options left out arrive without a value and take rz_add_wine_test's defaults.
     set(x11)
     if(T_X11)

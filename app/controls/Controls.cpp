@@ -133,6 +133,36 @@ void TPageControl::SetActivePageIndex(int index) {
   for (int i = 0; i < PageCount(); ++i) FPages[i]->SetVisible(i == index);
 }
 
+// --- TLabel ---
+
+void TLabel::SetText(const std::wstring& text) {
+  TControl::SetText(text);
+  FitText();
+}
+
+void TLabel::FitText() {
+  if (WordWrap || !FHandle || !FForm || !FFontDesc) return;
+  const std::wstring text = Text();
+  RECT box;
+  GetClientRect(FHandle, &box);
+  const int full = FForm->Scale(FFontDesc->height);
+  HDC dc = GetDC(FHandle);
+  HFONT chosen = FForm->FontOfHeight(*FFontDesc, full);
+  // No smaller than three quarters of the height: past that the text is cut, not shrunk.
+  for (int height = full; height >= full * 3 / 4; --height) {
+    HFONT font = FForm->FontOfHeight(*FFontDesc, height);
+    HGDIOBJ before = SelectObject(dc, font);
+    RECT needed = box;
+    DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, before);
+    chosen = font;
+    if (needed.right - needed.left <= box.right - box.left) break;
+  }
+  ReleaseDC(FHandle, dc);
+  if (reinterpret_cast<HFONT>(SendMessageW(FHandle, WM_GETFONT, 0, 0)) != chosen)
+    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+}
+
 // --- TButton ---
 
 void TButton::Click() {

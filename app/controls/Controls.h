@@ -14,6 +14,13 @@
 
 class TForm;
 
+struct TFontDesc {
+  const wchar_t* face;
+  int height;  // character height in pixels at 96 dots per inch
+  bool bold;
+};
+
+
 // What a layout table can ask of a control beyond its box, font and tab order.
 enum TLayoutFlag : unsigned {
   lfNone = 0,
@@ -63,6 +70,8 @@ protected:
   // A control has been made on this one (a page control takes its pages this way).
   virtual void ChildCreated(TControl* /*child*/) {}
   virtual void AfterCreate() {}
+  // The form has given the control its place and font (made, or laid out for new dots per inch).
+  virtual void Placed() {}
   // A WM_COMMAND notification code that this control's window sent to its parent.
   virtual void Notify(WORD /*code*/) {}
   // Can take the keyboard focus (gets WS_TABSTOP).
@@ -81,6 +90,7 @@ protected:
   HWND FHandle = nullptr;
   TControl* FParent = nullptr;
   TForm* FForm = nullptr;
+  const TFontDesc* FFontDesc = nullptr;  // the layout's font, at 96 dots per inch
 };
 
 // Container of other controls (panel, page, page container): it paints its background and
@@ -140,14 +150,22 @@ private:
 };
 
 // A label fills its box with the colour of what it stands on and draws its text there.
+// A label of one line shows its whole text at any scale: where the scaled font's glyphs come out
+// wider than the scaled box (fonts do not grow in proportion), it takes the largest smaller
+// height that fits.
 class TLabel : public TControl {
 public:
   bool WordWrap = false;
+  void SetText(const std::wstring& text) override;
 
 protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }
   DWORD Style() const override { return WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP; }
   void ApplyLayoutFlags(unsigned flags) override { WordWrap = (flags & lfWordWrap) != 0; }
+  void Placed() override { FitText(); }
+
+private:
+  void FitText();
 };
 
 class TEdit : public TControl {

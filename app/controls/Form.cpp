@@ -158,15 +158,19 @@ void TForm::PlaceControl(const TLayoutEntry& entry) {
                control->WindowHeight(Scale(entry.height)), SWP_NOZORDER | SWP_NOACTIVATE);
   HFONT font = entry.font ? Font(*entry.font) : FFont;
   SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  control->Placed();
 }
 
-HFONT TForm::Font(const TFontDesc& wanted) {
+// Made for the dots per inch, not stretched.
+HFONT TForm::Font(const TFontDesc& wanted) { return FontOfHeight(wanted, Scale(wanted.height)); }
+
+HFONT TForm::FontOfHeight(const TFontDesc& face, int height) {
+  const TFontDesc wanted{face.face, height, face.bold};
   for (auto& font : FFonts)
     if (SameFont(font.first, wanted)) return font.second;
-  // Made for the dots per inch, not stretched.
-  HFONT font = CreateFontW(-Scale(wanted.height), 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wanted.face);
+  HFONT font = CreateFontW(-height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, wanted.face);
   FFonts.emplace_back(wanted, font);
   return font;
 }
@@ -185,6 +189,7 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
 
   control->FParent = entry.parent;
   control->FForm = this;
+  control->FFontDesc = entry.font ? entry.font : &FFormFont;
   control->FHandle = CreateWindowExW(control->ExStyle(), control->WindowClass(), L"", style, Scale(entry.left),
                                      Scale(entry.top), Scale(entry.width), height, parent, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
@@ -195,6 +200,7 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
   FControls[control->FHandle] = control;
   HFONT font = entry.font ? Font(*entry.font) : FFont;
   SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  control->Placed();
   if (entry.parent) entry.parent->ChildCreated(control);
   control->AfterCreate();
 }

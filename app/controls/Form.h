@@ -11,12 +11,6 @@
 #include <string>
 #include <vector>
 
-struct TFontDesc {
-  const wchar_t* face;
-  int height;  // character height in pixels
-  bool bold;
-};
-
 // One control of a form: where it stands, its font and its place in the tab order.
 struct TLayoutEntry {
   TControl* control;
@@ -58,6 +52,11 @@ public:
   // further: every way into a handler (a click, Enter, Space, a call from the program) comes
   // through here, so none of them can end the program.
   void RunHandler(const std::function<void()>& handler);
+
+  // Every control's row of the layout tables, in creation order.
+  const std::vector<TLayoutEntry>& LayoutEntries() const { return FEntries; }
+  // A font of the given face and weight, `height` pixels high at the window's dots per inch.
+  HFONT FontOfHeight(const TFontDesc& face, int height);
 
   // Gives `control` the keyboard focus, now or when the window is next activated.
   void FocusControl(TControl* control);
@@ -128,5 +127,5 @@ private:
   bool FFocusCheckScheduled = false;
   std::map<HWND, TControl*> FControls;
   std::vector<TLayoutEntry> FEntries;  // every control's row, in creation order
-  std::vector<std::pair<TFontDesc, HFONT>> FFonts;
+  std::vector<std::pair<TFontDesc, HFONT>> FFonts;  // by height in pixels, not at 96 dots per inch
 };
