@@ -146,6 +146,7 @@ void TFormMain::ApplyLanguageTexts() {
       {&btnBrowserOfflineRecordFolder, txBrowseOfflineRecordFolder},
       {&lbOptions2Title, txAudioTitle},
       {&cbOptions2Convert, txCompressTo},
+      {&lbCompressFormat, txCompressTo},
       {&cbOptions2RemoveWav, txRemoveWav},
       {&cbOptions2SeparateChannel, txSeparateChannels},
       {&tsFormatMp3, txMp3Format},

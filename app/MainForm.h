@@ -44,6 +44,8 @@ public:
 
   // Audio format page.
   TLabel lbOptions2Title;
+  // Never shown: names the format list for screen readers, as the check box before it reads.
+  TLabel lbCompressFormat;
   TPanel TntPanel5{pbTiled, COLOR_SCROLLBAR};
   TCheckBox cbOptions2Convert, cbOptions2SeparateChannel, cbOptions2RemoveWav;
   TComboBox cbCompressFormat;

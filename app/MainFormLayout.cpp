@@ -31,43 +31,48 @@ bool TFormMain::Create() {
 void TFormMain::CreateLayout() {
   // The page container's tab row lies above the client area: only the page bodies show.
   const TLayoutEntry frame[] = {
+      {&Panel1, nullptr, 0, 288, 500, 3, nullptr, 4, lfNone},
       {&PageControl1, nullptr, -3, -27, 500, 318, nullptr, 0, lfNone},
       {&tbWelcome, &PageControl1, 4, 28, 492, 286, nullptr, NoTab, lfHidden},
       {&tbOptions, &PageControl1, 4, 28, 492, 286, nullptr, NoTab, lfHidden},
       {&tbOptions2, &PageControl1, 4, 28, 492, 286, nullptr, NoTab, lfHidden},
       {&tbProgress, &PageControl1, 4, 28, 492, 286, nullptr, NoTab, lfHidden},
       {&tbFinish, &PageControl1, 4, 28, 492, 286, nullptr, NoTab, lfHidden},
-      {&Panel1, nullptr, 0, 288, 500, 3, nullptr, 4, lfNone},
       {&btnPrev, nullptr, 200, 299, 75, 25, nullptr, 1, lfNone},
       {&btnNext, nullptr, 281, 299, 75, 25, nullptr, 2, lfNone},
       {&btnCancel, nullptr, 400, 299, 75, 25, nullptr, 3, lfNone},
   };
   const TLayoutEntry welcome[] = {
       {&Image1, &tbWelcome, 0, 0, 150, 290, nullptr, NoTab, lfNone},
-      {&lbWelcomeTitle, &tbWelcome, 185, 30, 297, 81, &Kai16Bold, NoTab, lfWordWrap},
+      {&lbWelcomeTitle, &tbWelcome, 185, 30, 297, 73, &Kai16Bold, NoTab, lfWordWrap},
       {&lbWelcomeDetail, &tbWelcome, 185, 103, 297, 121, &Arial11, NoTab, lfWordWrap},
   };
   const TLayoutEntry options[] = {
+      {&Image3, &tbOptions, 425, 10, 49, 49, nullptr, NoTab, lfCentred},
       {&lbOptions1Title, &tbOptions, 24, 16, 417, 25, &Kai13Bold, NoTab, lfNone},
       {&lbOptions1Detail, &tbOptions, 54, 47, 417, 25, &Kai11, NoTab, lfNone},
-      {&Image3, &tbOptions, 425, 10, 49, 49, nullptr, NoTab, lfCentred},
       {&TntPanel4, &tbOptions, 0, 74, 492, 212, nullptr, NoTab, lfNone},
-      {&lbOptions1ProgamFolder, &TntPanel4, 16, 26, 447, 22, &Arial11, NoTab, lfWordWrap},
+      {&lbOptions1ProgamFolder, &TntPanel4, 16, 26, 297, 17, &Arial11, NoTab, lfWordWrap},
       {&edtOptions1ProgramFolder, &TntPanel4, 16, 43, 297, 22, nullptr, 0, lfNone},
       {&btnBrowserFolder, &TntPanel4, 319, 40, 75, 25, nullptr, 1, lfNone},
-      {&lbOptions1RecordFolder, &TntPanel4, 16, 77, 385, 22, &Arial11, NoTab, lfWordWrap},
+      {&lbOptions1RecordFolder, &TntPanel4, 16, 77, 297, 17, &Arial11, NoTab, lfWordWrap},
       {&edtOptions1RecordFolder, &TntPanel4, 16, 94, 297, 22, nullptr, 2, lfNone},
       {&btnBrowserRecordFolder, &TntPanel4, 319, 91, 75, 25, nullptr, 3, lfNone},
-      {&lbOptions1OfflineRecordFolder, &TntPanel4, 16, 127, 385, 22, &Arial11, NoTab, lfWordWrap},
+      {&lbOptions1OfflineRecordFolder, &TntPanel4, 16, 127, 297, 18, &Arial11, NoTab, lfWordWrap},
       {&edtOptions1OfflineRecordFolder, &TntPanel4, 16, 145, 297, 22, nullptr, 4, lfNone},
       {&btnBrowserOfflineRecordFolder, &TntPanel4, 319, 142, 75, 25, nullptr, 5, lfNone},
       {&lbWin7Error, &TntPanel4, 16, 182, 417, 25, &Kai11, NoTab, lfHidden},
   };
   // The format pages have no tabs, so their bodies fill the container but for its border.
-  // The format container comes first: the boxes and the list that overlap it lie above.
+  // The boxes and the list that overlap the format container come first: they lie above it.
   const TLayoutEntry options2[] = {
       {&lbOptions2Title, &tbOptions2, 24, 16, 417, 25, &Kai13Bold, NoTab, lfNone},
       {&TntPanel5, &tbOptions2, 0, 43, 492, 243, nullptr, NoTab, lfNone},
+      {&cbOptions2Convert, &TntPanel5, 15, 9, 218, 17, nullptr, 1, lfNone},
+      {&lbCompressFormat, &TntPanel5, 33, 29, 346, 22, nullptr, NoTab, lfHidden},
+      {&cbCompressFormat, &TntPanel5, 33, 29, 346, 22, nullptr, 2, lfNone},
+      {&cbOptions2SeparateChannel, &TntPanel5, 15, 190, 426, 17, nullptr, 4, lfNone},
+      {&cbOptions2RemoveWav, &TntPanel5, 15, 216, 414, 17, nullptr, 3, lfNone},
       {&pgAudioFormat, &TntPanel5, 29, 39, 445, 174, nullptr, 0, lfNone},
 
       {&tsFormatMp3, &pgAudioFormat, 4, 4, 437, 166, nullptr, NoTab, lfHidden},
@@ -101,15 +106,10 @@ void TFormMain::CreateLayout() {
       {&cbFlacQuality, &tsFormatFlac, 90, 40, 145, 22, nullptr, 0, lfNone},
       {&lbFlacBirate, &tsFormatFlac, 3, 80, 87, 13, &SansSerif11Bold, NoTab, lfNone},
       {&lbFlacTips, &tsFormatFlac, 3, 99, 422, 47, nullptr, NoTab, lfWordWrap},
-
-      {&cbOptions2Convert, &TntPanel5, 15, 9, 218, 17, nullptr, 1, lfNone},
-      {&cbCompressFormat, &TntPanel5, 33, 29, 346, 22, nullptr, 2, lfNone},
-      {&cbOptions2SeparateChannel, &TntPanel5, 15, 190, 426, 17, nullptr, 4, lfNone},
-      {&cbOptions2RemoveWav, &TntPanel5, 15, 216, 414, 17, nullptr, 3, lfNone},
   };
   const TLayoutEntry progress[] = {
-      {&lbProgressTitle, &tbProgress, 24, 16, 417, 25, &Kai13Bold, NoTab, lfNone},
       {&Image4, &tbProgress, 422, 10, 49, 49, nullptr, NoTab, lfCentred},
+      {&lbProgressTitle, &tbProgress, 24, 16, 417, 25, &Kai13Bold, NoTab, lfNone},
       {&TntPanel3, &tbProgress, 0, 74, 492, 212, nullptr, NoTab, lfNone},
       {&lbProgressDetails, &TntPanel3, 24, 19, 447, 38, &Arial11, NoTab, lfWordWrap},
       {&pbProgress, &TntPanel3, 24, 63, 417, 17, nullptr, NoTab, lfHidden},

@@ -195,8 +195,6 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
                                      GetModuleHandleW(nullptr), nullptr);
   if (!control->FHandle) return;
   SetWindowLongPtrW(control->FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-  // Windows puts a new child below its older siblings; a later row belongs on top.
-  SetWindowPos(control->FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   FControls[control->FHandle] = control;
   HFONT font = entry.font ? Font(*entry.font) : FFont;
   SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -77,8 +77,10 @@ protected:
   // Lays the window and every control out again for new dots per inch (a monitor of another
   // scale); `suggested` is the window's new place, or null to keep its middle.
   void ChangeDpi(int dpi, const RECT* suggested);
-  // Creates the controls of one table, in table order (a parent before its children).
-  // A later row lies above an earlier one where they overlap.
+  // Creates the controls of one table, in table order (a parent before its children). Windows
+  // puts a new child below its older siblings, so the Z order is the table's: an earlier row
+  // lies above a later one where they overlap, and a screen reader takes an edit box's or a
+  // combo box's name from the label right above it, the row before it.
   void CreateControls(const TLayoutEntry* entries, std::size_t count);
   template <std::size_t N>
   void CreateControls(const TLayoutEntry (&entries)[N]) { CreateControls(entries, N); }

@@ -173,10 +173,12 @@ TEST_F(ControlsTest, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
   EXPECT_FALSE(form.check.Checked()) << "Enter on a check box presses the default button, it does not tick";
 }
 
-TEST_F(ControlsTest, LaterRowsLieAboveEarlierOnes) {
-  // The page container comes after the panel in the table: it is above it.
-  HWND above = GetWindow(form.pages.Handle(), GW_HWNDPREV);
-  for (; above; above = GetWindow(above, GW_HWNDPREV)) EXPECT_NE(above, form.panel.Handle());
+TEST_F(ControlsTest, EarlierRowsLieAboveLaterOnes) {
+  // The page container comes after the panel in the table: the panel is above it.
+  bool panelAbove = false;
+  for (HWND above = GetWindow(form.pages.Handle(), GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+    panelAbove = panelAbove || above == form.panel.Handle();
+  EXPECT_TRUE(panelAbove);
 }
 
 TEST_F(ControlsTest, OverlappingControlsNeverPaintOverEachOther) {
