@@ -473,6 +473,7 @@ void TFormMain::SetupDone() {
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
+  lbFinishTitle.Announce();
   // The worker waits for this message to be handled: the end comes after it.
   if (FUnattended) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
 }
@@ -493,6 +494,7 @@ void TFormMain::ShowFailure() {
   btnCancel.SetEnabled(false);
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
+  lbFinishTitle.Announce();
   if (FUnattended) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
 }
 

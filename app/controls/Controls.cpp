@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Announce.h"
 #include "Form.h"
 
 #include <commctrl.h>
@@ -49,9 +50,26 @@ HBRUSH TControl::BackgroundBrush() const {
   return FParent ? FParent->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
 }
 
+COLORREF TControl::TextColor() const { return FParent ? FParent->TextColor() : GetSysColor(COLOR_BTNTEXT); }
+
 LRESULT TControl::ReflectedColor(HDC dc) const {
   SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, TextColor());  // the DC's own is black, whatever the background
   return reinterpret_cast<LRESULT>(BackgroundBrush());
+}
+
+bool HighContrast() {
+  HIGHCONTRASTW contrast{sizeof contrast, 0, nullptr};
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+int TContainer::ColorIndex() const {
+  return FColorIndex == COLOR_SCROLLBAR && HighContrast() ? COLOR_BTNFACE : FColorIndex;
+}
+
+COLORREF TContainer::TextColor() const {
+  return GetSysColor(ColorIndex() == COLOR_WINDOW ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
 }
 
 // --- controls of our own window class (containers, pictures) ---
@@ -139,6 +157,8 @@ void TLabel::SetText(const std::wstring& text) {
   TControl::SetText(text);
   FitText();
 }
+
+void TLabel::Announce() { ::Announce(FHandle, Text()); }
 
 void TLabel::FitText() {
   if (WordWrap || !FHandle || !FForm || !FFontDesc) return;
@@ -243,4 +263,9 @@ int TProgressBar::Max() const { return static_cast<int>(SendMessageW(FHandle, PB
 
 int TProgressBar::Position() const { return static_cast<int>(SendMessageW(FHandle, PBM_GETPOS, 0, 0)); }
 
-void TProgressBar::SetPosition(int position) { SendMessageW(FHandle, PBM_SETPOS, position, 0); }
+void TProgressBar::SetPosition(int position) {
+  SendMessageW(FHandle, PBM_SETPOS, position, 0);
+  // For screen readers, on every system: not every progress control says it moved (Wine's
+  // does not), and readers take a value they have just heard only once.
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, FHandle, OBJID_CLIENT, CHILDID_SELF);
+}

@@ -29,6 +29,9 @@ enum TLayoutFlag : unsigned {
   lfCentred = 4,   // pictures: drawn at their own size in the box's middle
 };
 
+// Whether the user has chosen a high-contrast theme.
+bool HighContrast();
+
 // The text of any window (a control's text, a form's caption).
 std::wstring WindowText(HWND window);
 
@@ -51,6 +54,8 @@ public:
 
   // Background brush that this control gives to the controls standing on it.
   virtual HBRUSH BackgroundBrush() const;
+  // The colour of text on that background.
+  virtual COLORREF TextColor() const;
   // Draws what the control shows; used by the controls of our own window class.
   virtual void Paint(HDC /*dc*/) {}
 
@@ -99,12 +104,16 @@ protected:
 class TContainer : public TControl {
 public:
   explicit TContainer(int colorIndex = COLOR_BTNFACE) : FColorIndex(colorIndex) {}
-  HBRUSH BackgroundBrush() const override { return GetSysColorBrush(FColorIndex); }
+  HBRUSH BackgroundBrush() const override { return GetSysColorBrush(ColorIndex()); }
+  COLORREF TextColor() const override;
 
 protected:
   const wchar_t* WindowClass() const override { return SelfDrawnWindowClass(); }
   DWORD Style() const override { return WS_CLIPCHILDREN; }
   DWORD ExStyle() const override { return WS_EX_CONTROLPARENT; }
+  // The system colour it shows: in a high-contrast theme only colours that come in pairs
+  // with a text colour (the scroll bar's has none).
+  int ColorIndex() const;
 
   int FColorIndex;
 };
@@ -157,6 +166,8 @@ class TLabel : public TControl {
 public:
   bool WordWrap = false;
   void SetText(const std::wstring& text) override;
+  // Has screen readers say the label's text now, wherever the focus is.
+  void Announce();
 
 protected:
   const wchar_t* WindowClass() const override { return L"STATIC"; }

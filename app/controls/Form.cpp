@@ -351,6 +351,14 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LRESULT brush = found->second->ReflectedColor(reinterpret_cast<HDC>(wParam))) return brush;
       break;
     }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      // Another theme (high contrast on or off): the common controls hear of it from their
+      // top-level window, and everything is painted again in the new colours.
+      for (const auto& control : FControls) SendMessageW(control.first, message, wParam, lParam);
+      RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      break;
     case WM_CLOSE:
       if (CloseQuery()) DestroyWindow(FHandle);
       return 0;

@@ -1,0 +1,10 @@
+#pragma once
+// Has screen readers say a text at once, wherever the keyboard focus is: a change that the
+// user did not ask for with the focused control (the end of an installation).
+#include <windows.h>
+
+#include <string>
+
+// `window` shows `text`. Active Accessibility's alert for it (every reader since Windows XP),
+// and UI Automation's notification where the system has one (Windows 10 1709 on).
+void Announce(HWND window, const std::wstring& text);
