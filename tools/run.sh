@@ -5,7 +5,16 @@
 #   Without one: the wizard is walked through all five pages under Xvfb, in English and
 #   in Chinese, with a screenshot of every page saved as PNG.
 # Either way it prints where the Wine prefix is and what the setup installed there.
+#   --dpi N: the display's dots per inch (96 unless given; 144 is 150 %, 192 is 200 %).
 set -euo pipefail
+dpi=96
+while [ $# -gt 0 ]; do
+  case $1 in
+    --dpi) dpi=${2:?--dpi takes a number}; shift 2 ;;
+    *) echo "usage: tools/run.sh [--dpi N]" >&2; exit 2 ;;
+  esac
+done
+case $dpi in '' | *[!0-9]*) echo "run.sh: --dpi takes a number" >&2; exit 2 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${RZ_BUILD_ROOT:-$root/build}
 "$root/tools/install-deps.sh"
@@ -35,15 +44,16 @@ report() {
 
 if [ -n "${DISPLAY:-}" ]; then
   "$root/tools/wine/wine-run.sh" --template "$wine_dir/template" --work "$wine_dir" --name run \
-    --x11 --keep --timeout 86400 -- "$build/app/REzezuSetup.exe" || true
+    --dpi "$dpi" --x11 --keep --timeout 86400 -- "$build/app/REzezuSetup.exe" || true
   report "$(ls -d "$wine_dir"/run.*/prefix | tail -1)"
 else
   shots="$build/screenshots"
+  [ "$dpi" = 96 ] || shots="$build/screenshots-$dpi"
   rm -rf "$shots"
   mkdir -p "$shots"
   for scenario in InstallsInEnglishOnWindows7 SpeaksChineseWithLanguageVariable; do
     "$root/tools/wine/wine-run.sh" --template "$wine_dir/template" --work "$wine_dir" --name "walk-$scenario" \
-      --x11 --keep --timeout 300 -- "$build/tests/e2e/setup_e2e.exe" --gtest_filter="EndToEnd.$scenario" \
+      --dpi "$dpi" --x11 --keep --timeout 300 -- "$build/tests/e2e/setup_e2e.exe" --gtest_filter="EndToEnd.$scenario" \
       --setup "$build/app/REzezuSetup.exe" --payload "$build/payload" --texts "$root/res" --shots "$shots" \
       | grep -E '^\[ *(OK|FAILED|PASSED) *\]' || true
   done
