@@ -20,6 +20,40 @@ protected:
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
   }
+  // Every control where the layout's figures times `dpi` / 96 put it, in a font made for `dpi`.
+  void ExpectLaidOutFor(int dpi) {
+    EXPECT_EQ(form->Dpi(), dpi);
+    RECT client;
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(489, dpi, 96));
+    EXPECT_EQ(client.bottom, MulDiv(331, dpi, 96));
+    for (const TLayoutEntry& entry : form->LayoutEntries()) {
+      const RECT place = PlaceOf(entry.control->Handle());
+      wchar_t className[32] = {};
+      GetClassNameW(entry.control->Handle(), className, 32);
+      SCOPED_TRACE(WideToAnsi(className) + " " + WideToAnsi(entry.control->Text()));
+      EXPECT_EQ(place.left, MulDiv(entry.left, dpi, 96));
+      EXPECT_EQ(place.top, MulDiv(entry.top, dpi, 96));
+      EXPECT_EQ(place.right - place.left, MulDiv(entry.width, dpi, 96));
+      // A combo box's window holds its drop-down list too.
+      if (std::wstring(className) != L"ComboBox") {
+        EXPECT_EQ(place.bottom - place.top, MulDiv(entry.height, dpi, 96));
+      }
+      if (std::wstring(className) == L"RzSelfDrawn") continue;  // draws no text: keeps no font
+      LOGFONTW font{};
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(entry.control->Handle(), WM_GETFONT, 0, 0)), sizeof font, &font);
+      const int scaled = MulDiv(entry.font ? entry.font->height : 11, dpi, 96);
+      const bool oneLineLabel = std::wstring(className) == L"Static" &&
+                                (GetWindowLongW(entry.control->Handle(), GWL_STYLE) & SS_TYPEMASK) != SS_LEFT;
+      if (oneLineLabel) {
+        // A label of one line may take a smaller height to show its whole text.
+        EXPECT_LE(-font.lfHeight, scaled);
+        EXPECT_GE(-font.lfHeight, scaled * 3 / 4);
+      } else {
+        EXPECT_EQ(-font.lfHeight, scaled) << "a font made for the scale";
+      }
+    }
+  }
 };
 
 TEST_F(ScaleTest, EveryControlStandsWhereItsFiguresSayAtTheDisplaysScale) {
@@ -28,36 +62,29 @@ TEST_F(ScaleTest, EveryControlStandsWhereItsFiguresSayAtTheDisplaysScale) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  EXPECT_EQ(form->Dpi(), dpi) << "laid out for the display's dots per inch";
-  RECT client;
-  GetClientRect(form->Handle(), &client);
-  EXPECT_EQ(client.right, MulDiv(489, dpi, 96));
-  EXPECT_EQ(client.bottom, MulDiv(331, dpi, 96));
-  for (const TLayoutEntry& entry : form->LayoutEntries()) {
-    const RECT place = PlaceOf(entry.control->Handle());
-    wchar_t className[32] = {};
-    GetClassNameW(entry.control->Handle(), className, 32);
-    SCOPED_TRACE(WideToAnsi(className) + " " + WideToAnsi(entry.control->Text()));
-    EXPECT_EQ(place.left, MulDiv(entry.left, dpi, 96));
-    EXPECT_EQ(place.top, MulDiv(entry.top, dpi, 96));
-    EXPECT_EQ(place.right - place.left, MulDiv(entry.width, dpi, 96));
-    // A combo box's window holds its drop-down list too.
-    if (std::wstring(className) != L"ComboBox") {
-      EXPECT_EQ(place.bottom - place.top, MulDiv(entry.height, dpi, 96));
-    }
-    if (std::wstring(className) == L"RzSelfDrawn") continue;  // draws no text: keeps no font
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(entry.control->Handle(), WM_GETFONT, 0, 0)), sizeof font, &font);
-    const int scaled = MulDiv(entry.font ? entry.font->height : 11, dpi, 96);
-    const bool oneLineLabel = std::wstring(className) == L"Static" &&
-                              (GetWindowLongW(entry.control->Handle(), GWL_STYLE) & SS_TYPEMASK) != SS_LEFT;
-    if (oneLineLabel) {
-      // A label of one line may take a smaller height to show its whole text.
-      EXPECT_LE(-font.lfHeight, scaled);
-      EXPECT_GE(-font.lfHeight, scaled * 3 / 4);
-    } else {
-      EXPECT_EQ(-font.lfHeight, scaled) << "a font made for the scale";
-    }
+  SCOPED_TRACE("laid out for the display's dots per inch");
+  ExpectLaidOutFor(dpi);
+}
+
+// Moved to a monitor of another scale, the window takes the size Windows suggests and lays
+// itself out again; back on the first one, it is as it was.
+TEST_F(ScaleTest, AMoveToAMonitorOfAnotherScaleLaysTheWindowOutAgain) {
+  ASSERT_TRUE(DpiAware);
+  Open();
+  const int first = form->Dpi();
+  for (const int dpi : {first == 192 ? 120 : 192, first}) {
+    SCOPED_TRACE(dpi);
+    // What Windows suggests: the window for the client area at the new scale.
+    RECT suggested{40, 30, 40 + MulDiv(489, dpi, 96), 30 + MulDiv(331, dpi, 96)};
+    AdjustWindowRectEx(&suggested, GetWindowLongW(form->Handle(), GWL_STYLE), FALSE,
+                       GetWindowLongW(form->Handle(), GWL_EXSTYLE));
+    SendMessageW(form->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT window;
+    GetWindowRect(form->Handle(), &window);
+    EXPECT_EQ(window.left, suggested.left);
+    EXPECT_EQ(window.top, suggested.top);
+    EXPECT_EQ(window.right - window.left, suggested.right - suggested.left);
+    ExpectLaidOutFor(dpi);
   }
 }
 
