@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "InstallJournal.h"
+#include "Payload.h"
 #include "PayloadTable.h"
 #include "ProductNames.h"
 #include "ProductWebsite.h"
@@ -87,11 +89,16 @@ bool RunEngine(const std::wstring& folder, HWND window, TEnginePhases& phases) {
   std::string narrow(folder.begin(), folder.end());
   thread->TargetFolder = narrow;
   thread->NotifyWindow = window;
+  // As the setup: every change journaled first, the journal ended when all is in place.
+  TInstallJournal journal;
   auto start = Clock::now();
+  if (!journal.Begin()) return false;
+  thread->Journal = &journal;
   thread->Start();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_APP) {
+      if (message.wParam == WM_SETUP_DONE) journal.Commit();
       auto end = Clock::now();
       phases.files = Milliseconds(start, filesWritten);
       phases.links = Milliseconds(filesWritten, groupMade);
@@ -247,7 +254,15 @@ int main(int argc, char** argv) {
       }
       ways[way] = Milliseconds(start, Clock::now());
     }
+    // The setup's check of what it carries, before its first write.
+    auto checkStart = Clock::now();
+    if (!PayloadIsIntact(BuiltPayloadHashes, BuiltPayloadHashCount)) {
+      fprintf(stderr, "the payload check failed\n");
+      return 1;
+    }
+    const double check = Milliseconds(checkStart, Clock::now());
     if (round == 0) continue;
+    printf("payload_check_ms=%.2f\n", check);
     printf("engine_ms=%.2f\nplain_ms=%.2f\n", engine.files + engine.links + engine.com,
            plainFiles + plainLinks + plainCom);
     printf("engine_files_ms=%.2f\nengine_links_ms=%.2f\nengine_com_ms=%.2f\n", engine.files, engine.links,

@@ -1,5 +1,5 @@
 ; The same installation as `REzezuSetup.exe /S`, as an NSIS 3 installer: the twelve recorder
-; files, the three program-group links, the desktop and Quick Launch links, the recorder's
+; files and the uninstaller's record of what was installed, the three program-group links, the desktop and Quick Launch links, the recorder's
 ; settings, the COM registration of accpal.dll and the Programs and Features entry.
 ; makensis -DPAYLOAD=DIR -DSETTINGS=FILE.nsh -DWEBSITE=URL -DVERSION=X.Y.Z.W -DOUTFILE=EXE installer.nsi
 ; (SETTINGS holds the WriteReg* lines that launch_bench.exe writes after a walk of our setup)
@@ -35,6 +35,11 @@ Section
   File "${PAYLOAD}/vorbisfile.dll"
   File "${PAYLOAD}/Repair.exe"
   File "${PAYLOAD}/PalvoRecorder.exe"
+  ; What was installed, for the uninstaller (ours records each file with its SHA-256).
+  FileOpen $0 "$INSTDIR\uninstall.dat" w
+  FileWrite $0 "uninstall.exe$\r$\naccpal.dll$\r$\nencpal.dll$\r$\nlame_enc.dll$\r$\nlibFLAC.dll$\r$\nlibgain.dll$\r$\n"
+  FileWrite $0 "ogg.dll$\r$\nvorbis.dll$\r$\nvorbisenc.dll$\r$\nvorbisfile.dll$\r$\nRepair.exe$\r$\nPalvoRecorder.exe$\r$\n"
+  FileClose $0
 
   CreateDirectory "${GROUP}"
   CreateShortCut "${GROUP}\Quorvel Palvo Recorder.lnk" "$INSTDIR\PalvoRecorder.exe" "" "" "" "" "" "Record Palvo Call and do more."
