@@ -30,6 +30,7 @@
 #include "PayloadTable.h"
 #include "ProductNames.h"
 #include "ProductWebsite.h"
+#include "Sha256.h"
 #include "SetupThread.h"
 
 namespace {
@@ -195,6 +196,18 @@ bool WriteResources(const std::wstring& folder, TWriteWay way) {
   return true;
 }
 
+// The setup's check of its payload made again (the setup makes each digest once per process).
+bool HashesMatch() {
+  HMODULE module = GetModuleHandleW(nullptr);
+  for (std::size_t i = 0; i < BuiltPayloadHashCount; ++i) {
+    HRSRC resource = FindResourceA(module, BuiltPayloadHashes[i].resourceName, MAKEINTRESOURCEA(10));
+    if (!resource) return false;
+    const void* data = LockResource(LoadResource(module, resource));
+    if (Sha256Hex(data, SizeofResource(module, resource)) != BuiltPayloadHashes[i].sha256) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +225,12 @@ int main(int argc, char** argv) {
   HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   if (!window) return 2;
 
+  // As the setup: the payload checked before the first installation (whose record then takes
+  // the digests made here).
+  if (!PayloadIsIntact(BuiltPayloadHashes, BuiltPayloadHashCount)) {
+    fprintf(stderr, "the payload check failed\n");
+    return 1;
+  }
   for (int round = 0; round <= repetitions; ++round) {
     // Fresh folders each round, made before the clock starts (the wizard makes its own).
     const std::wstring suffix = std::to_wstring(round);
@@ -254,10 +273,10 @@ int main(int argc, char** argv) {
       }
       ways[way] = Milliseconds(start, Clock::now());
     }
-    // The setup's check of what it carries, before its first write.
+    // What the setup's check of its payload costs: every resource's SHA-256 against the table.
     auto checkStart = Clock::now();
-    if (!PayloadIsIntact(BuiltPayloadHashes, BuiltPayloadHashCount)) {
-      fprintf(stderr, "the payload check failed\n");
+    if (!HashesMatch()) {
+      fprintf(stderr, "the payload's hashes differ\n");
       return 1;
     }
     const double check = Milliseconds(checkStart, Clock::now());

@@ -10,6 +10,7 @@
 #include "SetupError.h"
 #include "TUtils.h"
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -128,15 +129,38 @@ void WriteResourceToNewFile(const std::string& resourceName, const std::string& 
   WriteNewFile(path, data, size);
 }
 
+// The SHA-256 of a payload resource, made once per process: the check at start and the
+// record of the installation need the same digests, and a resource never changes in the
+// image. Empty when the resource is missing or cannot be hashed.
+static std::string ResourceSha256(const std::string& resourceName) {
+  struct TKnownHashes {
+    TKnownHashes() { InitializeCriticalSection(&guard); }
+    CRITICAL_SECTION guard;
+    std::map<std::string, std::string> hashes;
+  };
+  static TKnownHashes known;
+  EnterCriticalSection(&known.guard);
+  std::string& hash = known.hashes[resourceName];
+  if (hash.empty()) {
+    try {
+      const char* data = nullptr;
+      DWORD size = 0;
+      ResourceData(resourceName, data, size);
+      hash = Sha256Hex(data, size);
+    } catch (const std::exception&) {
+    }
+  }
+  const std::string result = hash;
+  LeaveCriticalSection(&known.guard);
+  return result;
+}
+
 bool WriteInstallRecord(const std::string& programFolder, TInstallJournal& journal) {
   try {
     std::vector<TRecordedFile> files;
     for (std::size_t i = 0; i < PayloadFileCount; ++i) {
       const TPayloadFile& payload = PayloadFiles[i];
-      const char* data = nullptr;
-      DWORD size = 0;
-      ResourceData(payload.resourceName, data, size);
-      const std::string hash = Sha256Hex(data, size);
+      const std::string hash = ResourceSha256(payload.resourceName);
       if (hash.empty()) throw ESetupError(std::string("No SHA-256 of ") + payload.resourceName);
       files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), hash});
     }
@@ -155,15 +179,7 @@ bool WriteInstallRecord(const std::string& programFolder, TInstallJournal& journ
 bool PayloadIsIntact(const TPayloadHash* hashes, std::size_t count) {
   bool intact = count == PayloadFileCount;
   for (std::size_t i = 0; i < count; ++i) {
-    std::string hash;
-    try {
-      const char* data = nullptr;
-      DWORD size = 0;
-      ResourceData(hashes[i].resourceName, data, size);
-      hash = Sha256Hex(data, size);
-    } catch (const std::exception&) {
-    }
-    if (hash != hashes[i].sha256) {
+    if (ResourceSha256(hashes[i].resourceName) != hashes[i].sha256) {
       LogLine(std::string("Damaged payload resource: ") + hashes[i].resourceName);
       intact = false;
     }
