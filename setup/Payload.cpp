@@ -139,7 +139,11 @@ static std::string ResourceSha256(const std::string& resourceName) {
     std::map<std::string, std::string> hashes;
   };
   static TKnownHashes known;
-  EnterCriticalSection(&known.guard);
+  struct TLocked {  // left however the block ends (a map that cannot grow raises)
+    explicit TLocked(CRITICAL_SECTION& guard) : FGuard(guard) { EnterCriticalSection(&FGuard); }
+    ~TLocked() { LeaveCriticalSection(&FGuard); }
+    CRITICAL_SECTION& FGuard;
+  } locked(known.guard);
   std::string& hash = known.hashes[resourceName];
   if (hash.empty()) {
     try {
@@ -150,9 +154,7 @@ static std::string ResourceSha256(const std::string& resourceName) {
     } catch (const std::exception&) {
     }
   }
-  const std::string result = hash;
-  LeaveCriticalSection(&known.guard);
-  return result;
+  return hash;
 }
 
 bool WriteInstallRecord(const std::string& programFolder, TInstallJournal& journal) {

@@ -117,13 +117,15 @@ bool TForm::CreateFormWindow(const std::wstring& caption, int clientWidth, int c
   return true;
 }
 
-SIZE TForm::WindowSize() const {
-  RECT frame{0, 0, Scale(FClientWidth), Scale(FClientHeight)};
+SIZE TForm::WindowSize() const { return WindowSizeFor(FDpi); }
+
+SIZE TForm::WindowSizeFor(int dpi) const {
+  RECT frame{0, 0, MulDiv(FClientWidth, dpi, 96), MulDiv(FClientHeight, dpi, 96)};
   using TAdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
   static const auto adjustForDpi = reinterpret_cast<TAdjustForDpi>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
   if (adjustForDpi)
-    adjustForDpi(&frame, FormStyle, FALSE, FormExStyle, static_cast<UINT>(FDpi));
+    adjustForDpi(&frame, FormStyle, FALSE, FormExStyle, static_cast<UINT>(dpi));
   else
     AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExStyle);
   return {frame.right - frame.left, frame.bottom - frame.top};
@@ -154,11 +156,18 @@ void TForm::ChangeDpi(int dpi, const RECT* suggested) {
 void TForm::PlaceControl(const TLayoutEntry& entry) {
   TControl* control = entry.control;
   if (!control->FHandle) return;
-  SetWindowPos(control->FHandle, nullptr, Scale(entry.left), Scale(entry.top), Scale(entry.width),
-               control->WindowHeight(Scale(entry.height)), SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT box = ScaledBox(entry);
+  SetWindowPos(control->FHandle, nullptr, box.left, box.top, box.right - box.left,
+               control->WindowHeight(box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
   HFONT font = entry.font ? Font(*entry.font) : FFont;
   SendMessageW(control->FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   control->Placed();
+}
+
+// The edges are scaled, not the width and height: boxes that meet at 96 dots per inch meet
+// at every scale, never overlapping by a pixel of rounding.
+RECT TForm::ScaledBox(const TLayoutEntry& entry) const {
+  return {Scale(entry.left), Scale(entry.top), Scale(entry.left + entry.width), Scale(entry.top + entry.height)};
 }
 
 // Made for the dots per inch, not stretched.
@@ -185,13 +194,14 @@ void TForm::CreateControl(const TLayoutEntry& entry) {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | control->Style();
   if (!(entry.flags & lfHidden)) style |= WS_VISIBLE;
   if (control->TakesFocus()) style |= WS_TABSTOP;
-  const int height = control->WindowHeight(Scale(entry.height));
+  const RECT box = ScaledBox(entry);
+  const int height = control->WindowHeight(box.bottom - box.top);
 
   control->FParent = entry.parent;
   control->FForm = this;
   control->FFontDesc = entry.font ? entry.font : &FFormFont;
-  control->FHandle = CreateWindowExW(control->ExStyle(), control->WindowClass(), L"", style, Scale(entry.left),
-                                     Scale(entry.top), Scale(entry.width), height, parent, nullptr,
+  control->FHandle = CreateWindowExW(control->ExStyle(), control->WindowClass(), L"", style, box.left, box.top,
+                                     box.right - box.left, height, parent, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
   if (!control->FHandle) return;
   SetWindowLongPtrW(control->FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
@@ -373,6 +383,12 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHECK_FOCUS:
       CheckFocus();
       return 0;
+    case 0x02E4: {  // WM_GETDPISCALEDSIZE: the size for a scale, asked before WM_DPICHANGED
+      // The client area scales; the frame does not in proportion, so Windows' own guess
+      // (the whole window scaled) would be a few pixels off.
+      *reinterpret_cast<SIZE*>(lParam) = WindowSizeFor(static_cast<int>(wParam));
+      return TRUE;
+    }
     case 0x02E0:  // WM_DPICHANGED: moved to a monitor of another scale
       ChangeDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;

@@ -120,8 +120,12 @@ private:
   TFontDesc FFormFont{L"", 0, false};
   int FDpi = 96;
   int FClientWidth = 0, FClientHeight = 0;  // at 96 dots per inch
-  // The window's size for a client area of the layout's size at the current dots per inch.
+  // The window's size for a client area of the layout's size at the current dots per inch,
+  // or at `dpi`.
   SIZE WindowSize() const;
+  SIZE WindowSizeFor(int dpi) const;
+  // Where a layout entry's box lies at the current dots per inch.
+  RECT ScaledBox(const TLayoutEntry& entry) const;
   void PlaceControl(const TLayoutEntry& entry);
   void AddTabOrder(const TControl* parent, std::vector<TControl*>& order) const;
 

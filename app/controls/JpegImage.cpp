@@ -2,8 +2,9 @@
 // the resource's bytes and drawn with IPicture::Render. Controls that show the same picture
 // share one decoded IPicture.
 #include "Controls.h"
-
 #include "Form.h"
+
+#include <algorithm>
 
 TJpegImage::~TJpegImage() {
   if (FPicture) FPicture->Release();
@@ -73,9 +74,11 @@ void TJpegImage::Paint(HDC dc) {
   FPicture->get_Height(&height);
   int x = 0, y = 0, cx = box.right, cy = box.bottom;
   if (!Stretch) {
-    SIZE own = PictureSize();
-    cx = own.cx;
-    cy = own.cy;
+    // Its own size at 96 dots per inch, grown with the window's scale; a box of the same size
+    // at 96 may come out a pixel smaller for rounding, and the whole picture stays in it.
+    const SIZE own = PictureSize();
+    cx = std::min<int>(FForm ? FForm->Scale(own.cx) : own.cx, box.right);
+    cy = std::min<int>(FForm ? FForm->Scale(own.cy) : own.cy, box.bottom);
     x = (box.right - cx) / 2;
     y = (box.bottom - cy) / 2;
   }

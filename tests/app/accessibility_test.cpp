@@ -5,6 +5,7 @@
 
 #include <oleacc.h>
 
+#include "controls/Announce.h"
 #include "AnsiText.h"
 #include "SetupThread.h"
 
@@ -43,6 +44,81 @@ std::wstring AccessibleName(HWND window) {
   SysFreeString(name);
   accessible->Release();
   return result;
+}
+
+// The role a screen reader hears for a window; 0 without an accessible object.
+long AccessibleRole(HWND window) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&accessible))))
+    return 0;
+  VARIANT self, role;
+  VariantInit(&self);
+  VariantInit(&role);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  const long result = accessible->get_accRole(self, &role) == S_OK && role.vt == VT_I4 ? role.lVal : 0;
+  accessible->Release();
+  return result;
+}
+
+// Active Accessibility's annotation service, noting what it is asked to set.
+class TNotedAnnotations : public IAccPropServices {
+public:
+  struct TNoted {
+    HWND window;
+    DWORD object, child;
+    GUID property;
+    VARIANT value;
+  };
+  std::vector<TNoted> noted;
+
+  HRESULT WINAPI SetHwndProp(HWND window, DWORD object, DWORD child, MSAAPROPID property, VARIANT value) override {
+    noted.push_back({window, object, child, property, value});
+    return S_OK;
+  }
+  HRESULT WINAPI QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG WINAPI AddRef() override { return 1; }
+  ULONG WINAPI Release() override { return 1; }
+  HRESULT WINAPI SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT WINAPI ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHwndPropStr(HWND, DWORD, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT WINAPI ClearHwndProps(HWND, DWORD, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
+  HRESULT WINAPI DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
+  HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override { return E_NOTIMPL; }
+};
+
+// Whether this system keeps Active Accessibility's annotations (Windows does; Wine 8 does not):
+// tried on a window of its own.
+bool AnnotationsKept() {
+  const CLSID servicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+  const IID servicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(servicesClass, nullptr, CLSCTX_INPROC_SERVER, servicesInterface,
+                              reinterpret_cast<void**>(&services))))
+    return false;
+  HWND scratch = CreateWindowExW(0, L"STATIC", L"scratch", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const bool kept = MarkAsAlert(scratch, *services) && AccessibleRole(scratch) == ROLE_SYSTEM_ALERT;
+  DestroyWindow(scratch);
+  services->Release();
+  return kept;
 }
 
 // The events this process raised, as a screen reader hears of them.
@@ -191,9 +267,30 @@ TEST_F(AccessibilityTest, TheFinishPagesTitleIsSaidOnSuccessAndOnFailure) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], success ? L"Completing the Quorvel Palvo Recorder Setup Wizard"
                                 : L"Installation process error, please reinstall the application");
+    // Where the system keeps annotations (not Wine's), readers find an alert there.
+    if (AnnotationsKept()) {
+      EXPECT_EQ(AccessibleRole(form->lbFinishTitle.Handle()), ROLE_SYSTEM_ALERT);
+    }
     TearDown();
     SetUp();
   }
+}
+
+// Readers say an alert only of an object whose role is an alert: the announced window is
+// annotated as one, on its own client object.
+TEST_F(AccessibilityTest, AnAnnouncedWindowIsMarkedAsAnAlert) {
+  Open();
+  TNotedAnnotations annotations;
+  ASSERT_TRUE(MarkAsAlert(form->lbFinishTitle.Handle(), annotations));
+  ASSERT_EQ(annotations.noted.size(), 1u);
+  const TNotedAnnotations::TNoted& noted = annotations.noted[0];
+  EXPECT_EQ(noted.window, form->lbFinishTitle.Handle());
+  EXPECT_EQ(noted.object, static_cast<DWORD>(OBJID_CLIENT));
+  EXPECT_EQ(noted.child, static_cast<DWORD>(CHILDID_SELF));
+  const GUID role = {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};  // PROPID_ACC_ROLE
+  EXPECT_TRUE(IsEqualGUID(noted.property, role));
+  EXPECT_EQ(noted.value.vt, VT_I4);
+  EXPECT_EQ(noted.value.lVal, ROLE_SYSTEM_ALERT);
 }
 
 TEST_F(AccessibilityTest, EveryTextIsReadableInAHighContrastTheme) {

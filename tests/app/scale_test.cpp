@@ -6,6 +6,9 @@
 
 #include "AnsiText.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // Windows Vista and later: this process is DPI-aware, as the setup's manifest declares.
@@ -32,12 +35,13 @@ protected:
       wchar_t className[32] = {};
       GetClassNameW(entry.control->Handle(), className, 32);
       SCOPED_TRACE(WideToAnsi(className) + " " + WideToAnsi(entry.control->Text()));
+      // Every edge scaled: boxes that meet at 96 dots per inch meet at every scale.
       EXPECT_EQ(place.left, MulDiv(entry.left, dpi, 96));
       EXPECT_EQ(place.top, MulDiv(entry.top, dpi, 96));
-      EXPECT_EQ(place.right - place.left, MulDiv(entry.width, dpi, 96));
+      EXPECT_EQ(place.right, MulDiv(entry.left + entry.width, dpi, 96));
       // A combo box's window holds its drop-down list too.
       if (std::wstring(className) != L"ComboBox") {
-        EXPECT_EQ(place.bottom - place.top, MulDiv(entry.height, dpi, 96));
+        EXPECT_EQ(place.bottom, MulDiv(entry.top + entry.height, dpi, 96));
       }
       if (std::wstring(className) == L"RzSelfDrawn") continue;  // draws no text: keeps no font
       LOGFONTW font{};
@@ -72,8 +76,20 @@ TEST_F(ScaleTest, AMoveToAMonitorOfAnotherScaleLaysTheWindowOutAgain) {
   ASSERT_TRUE(DpiAware);
   Open();
   const int first = form->Dpi();
+  using TAdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  const auto adjustForDpi = reinterpret_cast<TAdjustForDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  ASSERT_TRUE(adjustForDpi);
   for (const int dpi : {first == 192 ? 120 : 192, first}) {
     SCOPED_TRACE(dpi);
+    // Asked first, the window gives its size at the new scale: the client area scaled, in a
+    // frame made for that scale (Windows would scale the whole window).
+    SIZE asked{0, 0};
+    EXPECT_TRUE(SendMessageW(form->Handle(), 0x02E4 /* WM_GETDPISCALEDSIZE */, dpi, reinterpret_cast<LPARAM>(&asked)));
+    RECT frame{0, 0, MulDiv(489, dpi, 96), MulDiv(331, dpi, 96)};
+    adjustForDpi(&frame, GetWindowLongW(form->Handle(), GWL_STYLE), FALSE, GetWindowLongW(form->Handle(), GWL_EXSTYLE), dpi);
+    EXPECT_EQ(asked.cx, frame.right - frame.left);
+    EXPECT_EQ(asked.cy, frame.bottom - frame.top);
     // What Windows suggests: the window for the client area at the new scale.
     RECT suggested{40, 30, 40 + MulDiv(489, dpi, 96), 30 + MulDiv(331, dpi, 96)};
     AdjustWindowRectEx(&suggested, GetWindowLongW(form->Handle(), GWL_STYLE), FALSE,
@@ -86,6 +102,52 @@ TEST_F(ScaleTest, AMoveToAMonitorOfAnotherScaleLaysTheWindowOutAgain) {
     EXPECT_EQ(window.right - window.left, suggested.right - suggested.left);
     ExpectLaidOutFor(dpi);
   }
+}
+
+// The page icon, drawn at its own size in its box's middle, grows with the scale as the
+// banners do.
+TEST_F(ScaleTest, TheCentredPictureIsDrawnAtItsOwnSizeTimesTheScale) {
+  ASSERT_TRUE(DpiAware);
+  Open();
+  form->Show();  // as the program does: the pictures load when the window first shows
+  TJpegImage& icon = form->Image3;
+  ASSERT_TRUE(icon.HasPicture());
+  RECT box;
+  GetClientRect(icon.Handle(), &box);
+  // Drawn on a colour the picture has nowhere, to find where it went.
+  const COLORREF none = RGB(255, 0, 255);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), box.right, -box.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH fill = CreateSolidBrush(none);
+  FillRect(dc, &box, fill);
+  DeleteObject(fill);
+  icon.Paint(dc);
+  GdiFlush();
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  RECT drawn{box.right, box.bottom, 0, 0};
+  for (int y = 0; y < box.bottom; ++y)
+    for (int x = 0; x < box.right; ++x)
+      if ((pixels[y * box.right + x] & 0xFFFFFF) != 0xFF00FF) {
+        drawn.left = std::min<LONG>(drawn.left, x);
+        drawn.top = std::min<LONG>(drawn.top, y);
+        drawn.right = std::max<LONG>(drawn.right, x + 1);
+        drawn.bottom = std::max<LONG>(drawn.bottom, y + 1);
+      }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  const SIZE own = icon.PictureSize();
+  // (Its box, scaled by its edges, may be a pixel smaller: the whole picture is shown.)
+  EXPECT_EQ(drawn.right - drawn.left, std::min<LONG>(MulDiv(own.cx, form->Dpi(), 96), box.right));
+  EXPECT_EQ(drawn.bottom - drawn.top, std::min<LONG>(MulDiv(own.cy, form->Dpi(), 96), box.bottom));
+  EXPECT_GE(drawn.right - drawn.left, MulDiv(own.cx, form->Dpi(), 96) - 1);
+  // In the box's middle.
+  EXPECT_LE(std::abs(drawn.left - (box.right - drawn.right)), 1);
+  EXPECT_LE(std::abs(drawn.top - (box.bottom - drawn.bottom)), 1);
 }
 
 // Each label's text, in the font it shows and at its width, needs no more room than its box has.
