@@ -45,14 +45,21 @@ BOOL CALLBACK BringSetupWindowToFront(HWND window, LPARAM found) {
   return FALSE;
 }
 
-// An installation that ended before it finished (killed, crashed, the power lost) is undone
-// before anything else.
-void RollBackInterruptedInstallation() {
-  if (!TInstallJournal::Left()) return;
+// An installation that ended before it finished (killed, crashed, the power lost) is ended
+// before anything else: undone, or its commit completed. False when it cannot be yet; its
+// journal then stays for the next run, and nothing else may be changed.
+bool EndInterruptedInstallation() {
+  if (!TInstallJournal::Left()) return true;
   TInstallJournal journal;
-  journal.Resume();
-  LogLine(journal.RollBack() ? "An installation that ended before it finished was undone"
-                             : "An installation that ended before it finished could not be undone in full");
+  const bool resumed = journal.Resume();
+  const bool complete = resumed && journal.Committed();
+  const bool ended = resumed && journal.Recover();
+  if (!ended)
+    LogLine("An installation that ended before it finished could not be undone in full: nothing was installed");
+  else
+    LogLine(complete ? "An installation that ended while it completed was completed"
+                     : "An installation that ended before it finished was undone");
+  return ended;
 }
 
 // Each line of a text as a line of the log.
@@ -164,7 +171,10 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
                   ProductNameW, MB_OK | MB_ICONINFORMATION);
     return ecAnotherSetupRunning;
   }
-  RollBackInterruptedInstallation();
+  if (!EndInterruptedInstallation()) {
+    if (wizard) ShowError(FormatWide(OwnTextNow(TOwnText::EarlierRunNotUndone), {ProductNameW}));
+    return ecInstallFailed;
+  }
   const std::wstring installed = InstalledDisplayVersion();
   if (IsLaterVersion(installed, TUtils::GetVersionText())) {
     // As Windows Installer: a later version is never replaced by an earlier one.

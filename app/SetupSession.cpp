@@ -73,12 +73,19 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& folders) {
   // The program folder: one that exists must be changeable by administrators alone; one made
   // here outside Program Files gets the access list of Program Files.
   bool programBad = false, programTrusted = true;
+  // A folder these checks made for another choice goes again (when still empty).
+  if (!FMadeProgramFolder.empty() && lstrcmpiW(FMadeProgramFolder.c_str(), folders.program.c_str()) != 0) {
+    RemoveDirectoryW(FMadeProgramFolder.c_str());
+    FMadeProgramFolder.clear();
+  }
   if (!programExact)
     programBad = bad(program, false, true);
   else if (FolderExists(program))
     programTrusted = IsTrustedProgramFolder(program);
+  else if (CreateProgramFolder(program))
+    FMadeProgramFolder = folders.program;
   else
-    programBad = !(FMadeProgramFolder = CreateProgramFolder(program));
+    programBad = true;
   const bool recordBad = bad(record, recordExact, recordWritable);
   const bool offlineBad = bad(offline, offlineExact, offlineWritable);
   if (programBad || recordBad || offlineBad) {
@@ -111,7 +118,8 @@ TSetupSession::TPreparation TSetupSession::PrepareInstallation(const TChoices& c
   // From here on every change is journaled before it is made. A program folder the folder
   // checks made for this installation goes again with it.
   const std::wstring folder = AnsiToWide(TargetFolder());
-  if (!FJournal.Begin() || (FMadeProgramFolder && !FJournal.WillMakeFolder(folder)) ||
+  const bool madeHere = !FMadeProgramFolder.empty() && lstrcmpiW(FMadeProgramFolder.c_str(), choices.folders.program.c_str()) == 0;
+  if (!FJournal.Begin() || (madeHere && !FJournal.WillMakeFolder(folder)) ||
       !ForgetPendingRemovals(TargetFolder(), FJournal)) {
     LogLine("The journal of the installation cannot be written: nothing was installed");
     FJournal.Clear();

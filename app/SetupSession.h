@@ -102,7 +102,7 @@ private:
   TWizardPage FPage = wpWelcome;
   TChoices FChoices;
   TInstallJournal FJournal;
-  bool FMadeProgramFolder = false;  // by the folder checks, for this installation
+  std::wstring FMadeProgramFolder;  // the program folder the folder checks made, if they made one
   bool FRunning = false;
   enum TOutcome { ocNotInstalled, ocInstalled, ocFailed } FOutcome = ocNotInstalled;
 };

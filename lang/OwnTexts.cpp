@@ -54,6 +54,12 @@ const TOwnTextRow OwnTextTable[] = {
      L"This setup is damaged: a file it carries is not the one it was built with. Nothing was installed. "
      L"Please download the setup again.",
      L"此安装程序已损坏:它携带的文件与生成时的文件不一致。没有安装任何内容。请重新下载安装程序。"},
+    {TOwnText::EarlierRunNotUndone,
+     L"An earlier installation of %s ended before it finished, and what it changed cannot all be undone now: "
+     L"a program still holds one of its files. Nothing was installed. Please restart Windows and run the setup "
+     L"again.",
+     L"之前一次 %s 的安装未完成就结束了,它所做的更改现在无法全部撤消:某个程序仍占用着其中的文件。没有安装任何内容。"
+     L"请重新启动 Windows 后再运行安装程序。"},
 };
 
 }  // namespace

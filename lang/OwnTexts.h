@@ -12,6 +12,7 @@ enum class TOwnText {
   ProgramFolderUntrusted,  // an existing program folder others than administrators can change
   LaterVersionInstalled,   // "%s": the product's name, the installed version, this setup's version
   DamagedSetup,            // a payload resource differs from what the build recorded
+  EarlierRunNotUndone,     // "%s": the product's name; an interrupted installation is not yet undone
 };
 
 // The text in the language with the given code ("en", "cz"); English for any other code.

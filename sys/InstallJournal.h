@@ -12,6 +12,8 @@
 // only: the setup and the uninstaller share it.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -150,11 +152,16 @@ inline std::vector<std::wstring> Fields(const std::wstring& line) {
 
 inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Removes a file now, or at the next start of Windows when a program still holds it.
-inline bool RemoveFile(const std::wstring& path) {
+// Removes a file now; false when a program still holds it.
+inline bool RemoveFileNow(const std::wstring& path) {
   if (!Exists(path) || DeleteFileW(path.c_str())) return true;
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  return DeleteFileW(path.c_str()) || MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  return DeleteFileW(path.c_str()) != FALSE;
+}
+
+// Removes a file now, or at the next start of Windows when a program still holds it.
+inline bool RemoveFile(const std::wstring& path) {
+  return RemoveFileNow(path) || MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 }  // namespace journal_detail
@@ -252,37 +259,65 @@ public:
   }
 
   // Undoes what the journal names, the last change first; true when everything is as it was.
-  // The journal goes when everything is.
+  // Each step undone leaves the journal at once, so a rollback that stops halfway and is run
+  // again (by the next run) never undoes a step twice: a file made by the run and removed, whose
+  // original was then put back, is not removed again. Nothing is left to the next start of
+  // Windows: a removal queued there would strike whatever is put back in its place. The journal
+  // goes when everything is as it was.
   bool RollBack() {
     using namespace journal_detail;
+    if (Committed()) return false;
     bool whole = true;
-    for (auto line = FLines.rbegin(); line != FLines.rend(); ++line) {
-      const std::vector<std::wstring> f = Fields(*line);
+    for (std::size_t i = FLines.size(); i-- > 0;) {
+      const std::vector<std::wstring> f = Fields(FLines[i]);
+      bool undone = true;
       if (f[0] == L"A" && f.size() == 3) {
         // The original is back as it was; whatever stands in its place goes.
         if (Exists(f[2]))
-          whole = (RemoveFile(f[1]) && MoveFileExW(f[2].c_str(), f[1].c_str(), MOVEFILE_REPLACE_EXISTING)) && whole;
+          undone = RemoveFileNow(f[1]) && MoveFileExW(f[2].c_str(), f[1].c_str(), MOVEFILE_REPLACE_EXISTING);
       } else if (f[0] == L"F" && f.size() == 2) {
-        whole = RemoveFile(f[1]) && whole;
+        undone = RemoveFileNow(f[1]);
       } else if (f[0] == L"D" && f.size() == 2) {
         RemoveDirectoryW(f[1].c_str());  // only when empty: anything of others stays
       } else if ((f[0] == L"K" && f.size() == 4) || (f[0] == L"V" && f.size() == 5)) {
-        whole = RestoreSnapshot(f) && whole;
+        undone = RestoreSnapshot(f);
       }
+      if (undone) {
+        FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(i));
+        undone = Write();
+      }
+      whole = undone && whole;
     }
     if (whole) Clear();
     return whole;
   }
 
   // The installation is complete: what was moved aside goes (at the next start of Windows when
-  // a program still holds it), and so does the journal.
+  // a program still holds it), and so does the journal. The journal says so first, written
+  // through: a run that ends while the originals go is completed by the next, never undone
+  // (the originals would be gone).
   void Commit() {
+    MarkComplete();
     for (const std::wstring& line : FLines) {
       const std::vector<std::wstring> f = journal_detail::Fields(line);
       if (f[0] == L"A" && f.size() == 3) journal_detail::RemoveFile(f[2]);
     }
     Clear();
   }
+
+  // Ends what a run left behind (after Resume): completes its commit if it had begun one,
+  // undoes it otherwise. True when the journal is gone.
+  bool Recover() {
+    if (!Committed()) return RollBack();
+    Commit();
+    return !Left();
+  }
+
+  // The journal says, written through, that the installation is complete: from here a run
+  // that ends is completed, not undone. False when it could not be written.
+  bool MarkComplete() { return Committed() || Add(L"C"); }
+  // Whether the installation was complete when the journal was last written.
+  bool Committed() const { return std::find(FLines.begin(), FLines.end(), L"C") != FLines.end(); }
 
   void Clear() {
     if (FKey) RegCloseKey(FKey);

@@ -67,6 +67,10 @@ const wchar_t* const NotInstallationText =
     L"This uninstaller is not in a folder Quorvel Palvo Recorder was installed into. Nothing was removed.\n\n"
     L"Please use the uninstaller in the program folder, or the link \"Uninstall Quorvel Palvo Recorder\" "
     L"in the program group.";
+const wchar_t* const EarlierRunText =
+    L"An installation of Quorvel Palvo Recorder ended before it finished, and what it changed cannot all be "
+    L"undone now: a program still holds one of its files. Nothing was removed. Please restart Windows and run "
+    L"the uninstaller again.";
 const wchar_t* const UnknownSwitchText =
     L"The uninstaller does not know this command line. Nothing was removed.\n\n"
     L"Use: uninstall.exe [/quiet]";
@@ -376,10 +380,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!payload::OnlyKnownSwitches(KnownSwitches, sizeof KnownSwitches / sizeof KnownSwitches[0]))
     return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
 
-  // An installation that ended before it finished is undone before anything else.
+  // An installation that ended before it finished is ended before anything else (undone, or
+  // its commit completed); while it cannot be, nothing is removed: its journal stays whole.
   if (TInstallJournal::Left()) {
     TInstallJournal journal;
-    if (journal.Resume()) journal.RollBack();
+    if (!journal.Resume() || !journal.Recover()) return Finish(quiet, ecIncomplete, EarlierRunText, MB_ICONERROR);
   }
 
   const std::wstring ownPath = LongForm(payload::OwnPath());

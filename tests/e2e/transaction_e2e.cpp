@@ -214,6 +214,54 @@ TEST_F(Transaction, AKilledInstallationIsUndoneByTheNextRun) {
   for (const std::wstring& name : Entries(ProgramFolder())) ADD_FAILURE() << "left behind: " << Narrow(name);
 }
 
+// A run's journal that cannot be ended yet (a file it made is held by another program) stops
+// the next run before it changes anything, with 1603, and stays for a later run, which ends it
+// once the file is free.
+TEST_F(Transaction, ARunLeftThatCannotBeUndoneYetStopsTheNextOne) {
+  CreateDirectoryW(L"C:\\Earlier", nullptr);
+  const std::wstring made = L"C:\\Earlier\\made.dll";
+  // A journal naming the file, which this test holds open.
+  auto leaveRun = [&] {
+    HANDLE file = CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, JournalKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const std::wstring steps = L"F\t" + made + L'\0' + L'\0';
+    RegSetValueExW(key, L"Steps", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(steps.data()),
+                   static_cast<DWORD>(steps.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return file;
+  };
+  HANDLE file = leaveRun();
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\held.log"), 1603);
+  EXPECT_NE(ReadFile(L"C:\\held.log").find("could not be undone in full: nothing was installed"), std::string::npos);
+  EXPECT_FALSE(Exists(ProgramFolder())) << "nothing was installed";
+  EXPECT_TRUE(JournalLeft());
+  EXPECT_TRUE(FileExists(made));
+
+  CloseHandle(file);
+  EXPECT_EQ(RunSetup(L"/S"), 0);
+  EXPECT_FALSE(FileExists(made));
+  EXPECT_FALSE(JournalLeft());
+  ExpectInstalledFiles();
+
+  // The uninstaller too: it removes nothing while the run left cannot be ended.
+  file = leaveRun();
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  WindowDriver uninstaller;
+  ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(uninstaller.WaitForExit(60s), 3);
+  ExpectInstalledFiles();
+  EXPECT_TRUE(JournalLeft());
+  CloseHandle(file);
+  WindowDriver again;
+  ASSERT_TRUE(again.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(again.WaitForExit(60s), 0);
+  EXPECT_FALSE(JournalLeft());
+  EXPECT_FALSE(FileExists(made));
+}
+
 // Uninstalled and installed again before Windows restarts: the deletions the uninstaller left
 // for the next start name nothing of the new installation.
 TEST_F(Transaction, AnInstallationRightAfterAnUninstallationSurvivesTheRestart) {
