@@ -11,12 +11,15 @@
 #include "ProductWebsite.h"
 #include "SetupError.h"
 #include "SetupLog.h"
+#include "Sha256.h"
 #include "ShellLinks.h"
 #include "TUtils.h"
 
 namespace {
 
 // A file held open for reading, shared for reading only, as long as the object lives.
+// Taken right after the file was written and closed (a handle that may write would keep the
+// library from loading), so it is taken only when the file holds exactly what was written.
 class TFileHold {
 public:
   TFileHold() = default;
@@ -25,10 +28,10 @@ public:
   }
   TFileHold(const TFileHold&) = delete;
   TFileHold& operator=(const TFileHold&) = delete;
-  bool Hold(const std::string& path) {
-    FFile = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-    return FFile != INVALID_HANDLE_VALUE;
+  bool Hold(const std::string& path, const std::string& writtenSha256) {
+    FFile = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return FFile != INVALID_HANDLE_VALUE && !writtenSha256.empty() && FileSha256Hex(FFile) == writtenSha256;
   }
 
 private:
@@ -61,7 +64,10 @@ bool TInstallEngine::Install(TInstallProgress& progress) {
         FComServerPath = path;
         // The library that is run elevated stays as written until it has registered itself:
         // nobody may replace, change or remove it in between.
-        if (!path.empty() && !comServerHold.Hold(path)) return false;
+        if (!path.empty() && !comServerHold.Hold(path, ResourceSha256(payload.resourceName))) {
+          LogLine("Not as written, or not to be held: " + path);
+          return false;
+        }
         break;
       case prRecorder: FRecorderPath = path; break;
       case prCompanion: break;

@@ -132,7 +132,7 @@ void WriteResourceToNewFile(const std::string& resourceName, const std::string& 
 // The SHA-256 of a payload resource, made once per process: the check at start and the
 // record of the installation need the same digests, and a resource never changes in the
 // image. Empty when the resource is missing or cannot be hashed.
-static std::string ResourceSha256(const std::string& resourceName) {
+std::string ResourceSha256(const std::string& resourceName) {
   struct TKnownHashes {
     TKnownHashes() { InitializeCriticalSection(&guard); }
     CRITICAL_SECTION guard;

@@ -32,6 +32,10 @@ void PrepareNewFile(const std::string& path, TInstallJournal& journal);
 // part is removed again. Raises ESetupError.
 void WriteResourceToNewFile(const std::string& resourceName, const std::string& path);
 
+// The SHA-256 of a payload resource as 64 lower-case hexadecimal digits, made once per process;
+// empty when the resource is missing or cannot be hashed.
+std::string ResourceSha256(const std::string& resourceName);
+
 // Writes the record of the installation into the program folder (InstallRecord.h), under the
 // journal: each payload file with the SHA-256 of its resource. False when it cannot be written
 // whole.

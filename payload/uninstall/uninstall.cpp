@@ -33,6 +33,7 @@
 #include "InstallRecord.h"
 #include "PayloadCommon.h"
 #include "PayloadFileNames.h"
+#include "SetupLock.h"
 #include "Sha256.h"
 #include "ShellFolderValue.h"
 #include "UninstallPlan.h"
@@ -47,6 +48,7 @@ enum TExitCode {
   ecIncomplete = 3,
   ecNotInstallation = 4,
   ecUnknownSwitch = 5,
+  ecSetupRunning = 6,
 };
 
 const wchar_t* const KnownSwitches[] = {L"/quiet"};
@@ -67,6 +69,9 @@ const wchar_t* const NotInstallationText =
     L"This uninstaller is not in a folder Quorvel Palvo Recorder was installed into. Nothing was removed.\n\n"
     L"Please use the uninstaller in the program folder, or the link \"Uninstall Quorvel Palvo Recorder\" "
     L"in the program group.";
+const wchar_t* const SetupRunningText =
+    L"A setup or another uninstaller of Quorvel Palvo Recorder is running. Nothing was removed.\n\n"
+    L"Please wait until it has finished, then run the uninstaller again.";
 const wchar_t* const EarlierRunText =
     L"An installation of Quorvel Palvo Recorder ended before it finished, and what it changed cannot all be "
     L"undone now: a program still holds one of its files. Nothing was removed. Please restart Windows and run "
@@ -379,6 +384,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool quiet = payload::HasSwitch(L"/quiet");
   if (!payload::OnlyKnownSwitches(KnownSwitches, sizeof KnownSwitches / sizeof KnownSwitches[0]))
     return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
+
+  // One at a time with the setup: the journal of a setup that runs is its own.
+  const TSetupLock lock;
+  if (lock.State() != lkHeld) return Finish(quiet, ecSetupRunning, SetupRunningText, MB_ICONWARNING);
 
   // An installation that ended before it finished is ended before anything else (undone, or
   // its commit completed); while it cannot be, nothing is removed: its journal stays whole.

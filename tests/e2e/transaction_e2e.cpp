@@ -2,10 +2,12 @@
 // first, leaves the machine as it was; one that was killed is undone by the next run; one
 // right after an uninstallation survives the restart that finishes the uninstallation.
 #include "EndToEnd.h"
+#include "SetupLock.h"
 
 #include <sddl.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 using namespace std::chrono_literals;
@@ -260,6 +262,24 @@ TEST_F(Transaction, ARunLeftThatCannotBeUndoneYetStopsTheNextOne) {
   EXPECT_EQ(again.WaitForExit(60s), 0);
   EXPECT_FALSE(JournalLeft());
   EXPECT_FALSE(FileExists(made));
+}
+
+// The uninstaller waits its turn with the setups: while one runs (its journal is its own),
+// the uninstaller removes nothing and ends with 6.
+TEST_F(Transaction, TheUninstallerRemovesNothingWhileASetupRuns) {
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  auto running = std::make_unique<TSetupLock>();  // as a running setup holds it
+  ASSERT_EQ(running->State(), lkHeld);
+  WindowDriver uninstaller;
+  ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(uninstaller.WaitForExit(60s), 6);
+  ExpectInstalledFiles();
+  running.reset();
+  WindowDriver again;
+  ASSERT_TRUE(again.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(again.WaitForExit(60s), 0);
+  for (const wchar_t* file : PayloadFiles)
+    if (std::wstring(file) != L"uninstall.exe") EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
 }
 
 // Uninstalled and installed again before Windows restarts: the deletions the uninstaller left

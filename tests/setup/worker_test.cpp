@@ -53,6 +53,31 @@ protected:
   }
 };
 
+// Replaces accpal.dll right after it was written and closed, before it is held, with another
+// library that registers itself as well: what someone who could write there might try.
+class TSwappingEngine : public TInstallEngine {
+public:
+  using TInstallEngine::TInstallEngine;
+
+protected:
+  std::string ExtractPayloadFile(const std::string& name, const std::string& extension) override {
+    std::string path = TInstallEngine::ExtractPayloadFile(name, extension);
+    if (!path.empty() && lstrcmpiA((name + extension).c_str(), "accpal.dll") == 0)
+      WriteWholeFile(path, ReadWholeFile(FixturePath("rz_test_com.dll")) + "swapped");
+    return path;
+  }
+};
+
+class TSwappingWorker : public TObservedSetupThread {
+public:
+  using TObservedSetupThread::TObservedSetupThread;
+
+protected:
+  std::unique_ptr<TInstallEngine> MakeEngine() override {
+    return std::make_unique<TSwappingEngine>(TargetFolder, *Journal);
+  }
+};
+
 // A worker the system will not let run.
 class TUnstartableWorker : public TObservedSetupThread {
 public:
@@ -238,6 +263,18 @@ TEST(SetupThread, ComLibraryStaysAsWrittenUntilItIsRegistered) {
   const std::vector<std::pair<UINT, bool>> expected = {{2, false}, {STEP_PROGRAM_GROUP, false}, {WM_SETUP_DONE, true}};
   EXPECT_EQ(seen, expected) << "held from step 2 (written) to the registration, released before the end";
   EXPECT_TRUE(PayloadClassCreatable());
+}
+
+// A library that is not what was written is never held, loaded or registered: the run fails
+// and is undone.
+TEST(SetupThread, ComLibraryChangedBeforeItIsHeldFailsTheRun) {
+  std::string folder = FreshFolder("worker_swap");
+  std::unique_ptr<TMessageRecorder> recorder(RunSetup<TSwappingWorker>(folder));
+  ASSERT_FALSE(recorder->Messages().empty());
+  EXPECT_EQ(recorder->Messages().back().message, static_cast<UINT>(WM_SETUP_FAILED));
+  EXPECT_FALSE(PathExists(folder + "\\accpal.dll"));
+  EXPECT_FALSE(PathExists(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk"));
+  EXPECT_FALSE(PayloadClassCreatable());
 }
 
 // Whatever ends the run early, the window hears exactly one last word and the worker is gone.
