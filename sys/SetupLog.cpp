@@ -29,3 +29,17 @@ std::string DefaultLogFileName(const TWallClockTime& time, int attempt) {
 std::wstring PrivateFileSddl(const std::wstring& userSid) {
   return L"D:P(A;;FA;;;" + userSid + L")(A;;FA;;;BA)";
 }
+
+bool FinalPathIs(const std::wstring& finalPath, const std::wstring& path) {
+  auto key = [](std::wstring text) {
+    if (text.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+      text = L"\\" + text.substr(7);
+    else if (text.compare(0, 4, L"\\\\?\\") == 0)
+      text = text.substr(4);
+    while (!text.empty() && text.back() == L'\\') text.pop_back();
+    for (wchar_t& c : text)
+      if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    return text;
+  };
+  return !finalPath.empty() && !path.empty() && key(finalPath) == key(path);
+}

@@ -17,13 +17,19 @@ std::string DefaultLogFileName(const TWallClockTime& time, int attempt = 0);
 // inherited from the folder.
 std::wstring PrivateFileSddl(const std::wstring& userSid);
 
+// Whether `finalPath`, where the system says an open file or folder lies in the end ("\\?\C:\...",
+// "\\?\UNC\server\..."), is `path` itself (a full path in its long form): the same letters
+// but for case, and for a trailing backslash.
+bool FinalPathIs(const std::wstring& finalPath, const std::wstring& path);
+
 #ifdef _WIN32
 // The log a caller named (/LOG=file): created, or appended to, but never through a link (a
 // reparse point or a second name of another file); false when it cannot be opened so.
 bool OpenSetupLog(const std::wstring& path);
 // The default log in the temporary folder, "REzezuSetup-YYYYMMDD-HHMMSS[-n].log": always a
 // file of its own, made new (a name someone made beforehand is passed over, never opened),
-// readable only by the installing account and administrators.
+// readable only by the installing account and administrators; never made when the folder is
+// not where its name says (a junction or link on its way).
 bool OpenDefaultSetupLog();
 void CloseSetupLog();
 #endif

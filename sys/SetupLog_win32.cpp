@@ -49,6 +49,60 @@ bool IsPlainFile(HANDLE file) {
          information.nNumberOfLinks == 1;
 }
 
+using TFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+
+// GetFinalPathNameByHandleW; null on Windows XP, which came before it.
+TFinalPath FinalPathFunction() {
+  static const auto finalPath = reinterpret_cast<TFinalPath>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  return finalPath;
+}
+
+// Where an open file or folder lies in the end; empty when the system cannot say.
+std::wstring FinalPathOf(HANDLE handle) {
+  const TFinalPath finalPath = FinalPathFunction();
+  if (!finalPath) return {};
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
+  if (length >= path.size()) {
+    path.resize(length + 1);
+    length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
+  }
+  path.resize(length < path.size() ? length : 0);
+  return path;
+}
+
+// The temporary folder, held open so that it can be neither renamed nor replaced while the log
+// is made in it, when it is where its name says: the name comes from the user's environment
+// (TMP), and a junction anywhere on its way could lead the elevated setup's new file anywhere.
+class THeldFolder {
+public:
+  explicit THeldFolder(const std::wstring& folder) {
+    wchar_t longForm[MAX_PATH + 1] = {};
+    const DWORD length = GetLongPathNameW(folder.c_str(), longForm, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return;
+    FHandle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool plainFolder = FHandle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(FHandle, &information) &&
+                             (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                             !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    // Windows XP cannot say where a folder leads; it has no unelevated processes of an
+    // administrator either.
+    FWhereItSays = plainFolder && (!FinalPathFunction() || FinalPathIs(FinalPathOf(FHandle), longForm));
+  }
+  ~THeldFolder() {
+    if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  }
+  THeldFolder(const THeldFolder&) = delete;
+  THeldFolder& operator=(const THeldFolder&) = delete;
+  bool WhereItSays() const { return FWhereItSays; }
+
+private:
+  HANDLE FHandle = INVALID_HANDLE_VALUE;
+  bool FWhereItSays = false;
+};
+
 // The security attributes of PrivateFileSddl for the account that runs the setup.
 class TPrivateFileSecurity {
 public:
@@ -106,6 +160,8 @@ bool OpenDefaultSetupLog() {
   const TWallClockTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
   TPrivateFileSecurity security;
   if (!security.Attributes()) return false;
+  const THeldFolder held(prefix);
+  if (!held.WhereItSays()) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring path = prefix + AnsiToWide(DefaultLogFileName(time, attempt));
     HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,

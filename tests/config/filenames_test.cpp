@@ -242,3 +242,28 @@ TEST(SetupLogText, DefaultLogIsPrivateToTheInstallingAccountAndAdministrators) {
   EXPECT_EQ(PrivateFileSddl(L"S-1-5-18"), L"D:P(A;;FA;;;S-1-5-18)(A;;FA;;;BA)");
   EXPECT_EQ(PrivateFileSddl(L"S-1-5-21-1-2-3-1001"), L"D:P(A;;FA;;;S-1-5-21-1-2-3-1001)(A;;FA;;;BA)");
 }
+
+// The default log is made only in a folder that is where its name says: the system's final
+// path of the open folder against the folder's long form.
+TEST(SetupLogText, AFolderIsWhereItsNameSaysOnlyWhenItsFinalPathIsItsOwn) {
+  struct TCase {
+    const wchar_t* finalPath;
+    const wchar_t* path;
+    bool same;
+  };
+  const TCase cases[] = {
+      {L"\\\\?\\C:\\Users\\Ann\\AppData\\Local\\Temp", L"C:\\Users\\Ann\\AppData\\Local\\Temp\\", true},
+      {L"\\\\?\\C:\\USERS\\ann\\appdata\\Local\\Temp", L"C:\\Users\\Ann\\AppData\\Local\\Temp", true},
+      {L"\\\\?\\UNC\\server\\share\\Temp", L"\\\\server\\share\\Temp\\", true},
+      {L"C:\\Windows\\Temp", L"C:\\Windows\\Temp", true},
+      // A junction on the way: the folder lies elsewhere.
+      {L"\\\\?\\C:\\Windows\\System32", L"C:\\Users\\Ann\\AppData\\Local\\Temp", false},
+      {L"\\\\?\\C:\\Users\\Ann\\AppData\\Local\\Temp\\x", L"C:\\Users\\Ann\\AppData\\Local\\Temp", false},
+      {L"\\\\?\\C:\\Users\\Ann\\AppData\\Local", L"C:\\Users\\Ann\\AppData\\Local\\Temp", false},
+      {L"\\\\?\\UNC\\server\\share\\Temp", L"C:\\server\\share\\Temp", false},
+      // The system could not say.
+      {L"", L"C:\\Windows\\Temp", false},
+  };
+  for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+    EXPECT_EQ(FinalPathIs(cases[i].finalPath, cases[i].path), cases[i].same) << "case " << i;
+}
