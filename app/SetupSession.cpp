@@ -73,11 +73,6 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& folders) {
   // The program folder: one that exists must be changeable by administrators alone; one made
   // here outside Program Files gets the access list of Program Files.
   bool programBad = false, programTrusted = true;
-  // A folder these checks made for another choice goes again (when still empty).
-  if (!FMadeProgramFolder.empty() && lstrcmpiW(FMadeProgramFolder.c_str(), folders.program.c_str()) != 0) {
-    RemoveDirectoryW(FMadeProgramFolder.c_str());
-    FMadeProgramFolder.clear();
-  }
   if (!programExact)
     programBad = bad(program, false, true);
   else if (FolderExists(program))

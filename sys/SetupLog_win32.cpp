@@ -1,6 +1,7 @@
 #include "SetupLog.h"
 
 #include "AnsiText.h"
+#include "FinalPath.h"
 
 #include <windows.h>
 #include <sddl.h>
@@ -47,29 +48,6 @@ bool IsPlainFile(HANDLE file) {
   return GetFileInformationByHandle(file, &information) &&
          !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
          information.nNumberOfLinks == 1;
-}
-
-using TFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-
-// GetFinalPathNameByHandleW; null on Windows XP, which came before it.
-TFinalPath FinalPathFunction() {
-  static const auto finalPath = reinterpret_cast<TFinalPath>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
-  return finalPath;
-}
-
-// Where an open file or folder lies in the end; empty when the system cannot say.
-std::wstring FinalPathOf(HANDLE handle) {
-  const TFinalPath finalPath = FinalPathFunction();
-  if (!finalPath) return {};
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
-  if (length >= path.size()) {
-    path.resize(length + 1);
-    length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
-  }
-  path.resize(length < path.size() ? length : 0);
-  return path;
 }
 
 // The temporary folder, held open so that it can be neither renamed nor replaced while the log

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "FinalPath.h"
 #include "InstallJournal.h"
 #include "InstallRecord.h"
 #include "PayloadCommon.h"
@@ -185,21 +186,6 @@ public:
     return !path.empty() && DeleteFileW(path.c_str());
   }
 
-  static std::wstring FinalPathOf(HANDLE handle) {
-    using TFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-    static const auto finalPath = reinterpret_cast<TFinalPath>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
-    if (!finalPath || handle == INVALID_HANDLE_VALUE) return {};
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
-    if (length >= path.size()) {
-      path.resize(length + 1);
-      length = finalPath(handle, &path[0], static_cast<DWORD>(path.size()), 0);
-    }
-    path.resize(length < path.size() ? length : 0);
-    return path;
-  }
-
 private:
   HANDLE FHandle;
   DWORD FError;
@@ -216,7 +202,7 @@ std::wstring FinalFolderPath(const std::wstring& folder, bool& plain) {
   BY_HANDLE_FILE_INFORMATION information{};
   plain = GetFileInformationByHandle(handle, &information) &&
           !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-  const std::wstring path = TOwnFile::FinalPathOf(handle);
+  const std::wstring path = FinalPathOf(handle);
   CloseHandle(handle);
   return path;
 }

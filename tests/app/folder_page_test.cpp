@@ -85,31 +85,6 @@ TEST_F(WizardTest, FolderValidation) {
   }
 }
 
-// A program folder the checks made goes again, while empty, when the user goes back and
-// chooses another one; a folder that was there stays, and is never taken for one made here.
-TEST_F(WizardTest, AProgramFolderMadeForAnEarlierChoiceGoesWhenAnotherIsChosen) {
-  scratch = ScratchFolder();
-  const std::string first = scratch + "\\first", second = scratch + "\\second";
-  CreateDirectoryA(second.c_str(), nullptr);
-  GoToFolders(first, scratch + "\\rec", scratch + "\\off");
-  form->btnNext.Click();
-  ASSERT_EQ(form->PageState(), 2);
-  ASSERT_TRUE(FolderExists(first));
-  form->btnPrev.Click();
-  form->edtOptions1ProgramFolder.SetText(AnsiToWide(second));
-  form->btnNext.Click();
-  ASSERT_EQ(form->PageState(), 2);
-  EXPECT_FALSE(FolderExists(first));
-  EXPECT_TRUE(FolderExists(second));
-  // Back to the first again: made anew.
-  form->btnPrev.Click();
-  form->edtOptions1ProgramFolder.SetText(AnsiToWide(first));
-  form->btnNext.Click();
-  ASSERT_EQ(form->PageState(), 2);
-  EXPECT_TRUE(FolderExists(first));
-  EXPECT_TRUE(FolderExists(second));
-}
-
 TEST_F(WizardTest, ValidationCreatesAndTestsTheDefaultRecordFoldersOnVista) {
   env.SetVistaOrLater(true);
   Open();

@@ -227,6 +227,28 @@ TEST_F(ProgressTest, WholeInstallationWithTheRealWorker) {
   EXPECT_TRUE(FileThere(DesktopLink()));
 }
 
+// The folder checks made a program folder for a first choice; the user went back and chose an
+// existing empty one. A failed installation there undoes what it made and leaves that folder,
+// which it did not make.
+TEST_F(ProgressTest, AFailedInstallationKeepsAnExistingFolderChosenAfterAMadeOne) {
+  const std::string made = JoinPath(scratch, "made"), existing = JoinPath(scratch, "existing");
+  CreateDirectoryA(existing.c_str(), nullptr);
+  GoToFolders(made, JoinPath(scratch, "record"), JoinPath(scratch, "offline"));
+  form->btnNext.Click();
+  ASSERT_EQ(form->PageState(), 2);
+  ASSERT_TRUE(FolderExists(made));
+  form->btnPrev.Click();
+  form->edtOptions1ProgramFolder.SetText(AnsiToWide(existing));
+  form->btnNext.Click();
+  ASSERT_EQ(form->PageState(), 2);
+  TShellLinkClassHidden hidden;  // the program group cannot be made: the installation fails
+  ASSERT_TRUE(hidden.Hidden());
+  Install();
+  EXPECT_EQ(form->lbFinishTitle.Text(), L"Installation process error, please reinstall the application");
+  EXPECT_TRUE(FolderExists(existing));
+  EXPECT_FALSE(FileThere(JoinPath(existing, "PalvoRecorder.exe")));
+}
+
 // Finish when the shell's link object cannot be created: the shortcut raises, the error is
 // shown and the window stays on the finish page, whether Finish is clicked or pressed with
 // Enter from the keyboard (where the focus starts).
