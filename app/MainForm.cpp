@@ -50,8 +50,8 @@ Text TrimBlanks(const Text& text) {
 
 }  // namespace
 
-TFormMain::TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows)
-    : FDialogs(dialogs), FSession(*this, windows) {}
+TFormMain::TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows, const TUserAccount& user)
+    : FDialogs(dialogs), FSession(*this, windows, user) {}
 
 TFormMain::~TFormMain() { DestroyFormWindow(); }
 
@@ -73,12 +73,12 @@ std::wstring TFormMain::FormattedText(TTextId id) const {
 int TFormMain::ShowMessage(TTextId textId, UINT type) { return ShowMessageBox(Text(textId), type); }
 
 int TFormMain::ShowMessageBox(const std::wstring& text, UINT type) {
-  if (FUnattended) return Ask({text, type, IDOK});
+  if (FSession.Unattended()) return Ask({text, type, IDOK});
   return FDialogs.ShowMessageBox(Handle(), text, ProductNameW, type);
 }
 
 int TFormMain::Ask(const TQuestion& question) {
-  if (!FUnattended) return ShowMessageBox(question.text, question.type);
+  if (!FSession.Unattended()) return ShowMessageBox(question.text, question.type);
   LogLine(L"Message: " + question.text);
   return question.unattended;
 }
@@ -199,7 +199,7 @@ void TFormMain::InitOptionPages() {
   btnNext.SetEnabled(true);
   btnCancel.SetEnabled(true);
 
-  const TFolderChoices folders = DefaultFolderChoices();
+  const TFolderChoices folders = DefaultFolderChoices(FSession.User());
   edtOptions1ProgramFolder.SetText(folders.program);
   edtOptions1RecordFolder.SetText(folders.record);
   edtOptions1OfflineRecordFolder.SetText(folders.offlineRecord);
@@ -342,7 +342,16 @@ void TFormMain::BrowseRecordFolderInto(TEdit& edit) {
   }
 }
 
-bool TFormMain::ValidateFolders() { return FSession.AcceptFolders(FolderChoices()); }
+bool TFormMain::ValidateFolders() {
+  if (!FSession.AcceptFolders(FolderChoices())) return false;
+  // The folders as the checks took them: full paths.
+  const TFolderChoices& accepted = FSession.AcceptedFolders();
+  if (accepted.program != edtOptions1ProgramFolder.Text()) edtOptions1ProgramFolder.SetText(accepted.program);
+  if (accepted.record != edtOptions1RecordFolder.Text()) edtOptions1RecordFolder.SetText(accepted.record);
+  if (accepted.offlineRecord != edtOptions1OfflineRecordFolder.Text())
+    edtOptions1OfflineRecordFolder.SetText(accepted.offlineRecord);
+  return true;
+}
 
 // --- audio format page ---
 
@@ -363,7 +372,7 @@ void TFormMain::cbOptions2ConvertClick() {
 // --- installation ---
 
 void TFormMain::PresetOptions(const std::wstring& programFolder, bool desktopLink, bool quickLaunchLink) {
-  if (!programFolder.empty()) edtOptions1ProgramFolder.SetText(programFolder);
+  if (!programFolder.empty()) edtOptions1ProgramFolder.SetText(FullFolderPath(programFolder));
   cbCreateDesktopShortcut.SetChecked(desktopLink);
   cbCreateQuickLanchShortcut.SetChecked(quickLaunchLink);
 }
@@ -373,8 +382,9 @@ void TFormMain::StartInstallation() {
     case TSetupSession::prReady:
       break;
     case TSetupSession::prGivenUp:
+    case TSetupSession::prBadFolders:
       return;
-    case TSetupSession::prNoJournal:
+    case TSetupSession::prFolderChanged:
       SetupFailed();  // nothing was changed
       return;
   }
@@ -387,38 +397,31 @@ void TFormMain::StartSetupThread() {
   TSetupThread* thread = nullptr;
   try {
     thread = new TSetupThread();
+    thread->Target = FSession.Target();
   } catch (...) {
+    delete thread;
     SetupFailed();  // no worker: nothing was installed
     return;
   }
-  thread->TargetFolder = FSession.TargetFolder();
   thread->NotifyWindow = Handle();
-  thread->Journal = &FSession.Journal();
   thread->Start();
 }
 
 bool TFormMain::InstallUnattended(int& exitCode) {
-  FUnattended = true;
-  FSession.ShowFolders();
+  FSession.SetUnattended(true);
   ShowPage(wpFolders);
-  if (!ValidateFolders()) {
-    LogLine("The folders cannot be used: nothing was installed");
-    exitCode = ecInstallFailed;
-    return false;
-  }
-  ShowPage(wpAudioFormat);
-  TChoices choices{FolderChoices(), AudioChoices(), FinishChoices()};
-  choices.finish.runRecorder = false;  // an unattended run never starts the recorder
-  switch (FSession.PrepareInstallation(choices)) {
+  switch (FSession.PrepareUnattended({FolderChoices(), AudioChoices(), FinishChoices()})) {
     case TSetupSession::prReady:
       break;
     case TSetupSession::prGivenUp:
       exitCode = ecRecorderRunning;
       return false;
-    case TSetupSession::prNoJournal:
+    case TSetupSession::prBadFolders:
+    case TSetupSession::prFolderChanged:
       exitCode = ecInstallFailed;
       return false;
   }
+  ShowPage(wpAudioFormat);
   Show();
   StartSetupThread();
   return true;
@@ -459,11 +462,6 @@ void TFormMain::SetupStep(int step) { pbProgress.SetPosition(step); }
 
 void TFormMain::SetupDone() {
   FSession.InstallationEnded(true);
-  // The engine's success is not yet the installation's: the last part may fail.
-  if (!FSession.Installed()) {
-    ShowFailure();
-    return;
-  }
   pbProgress.SetVisible(false);
   ShowPage(wpFinish);
   btnPrev.SetEnabled(false);
@@ -475,7 +473,7 @@ void TFormMain::SetupDone() {
   btnNext.SetEnabled(true);
   lbFinishTitle.Announce();
   // The worker waits for this message to be handled: the end comes after it.
-  if (FUnattended) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
+  if (FSession.Unattended()) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
 }
 
 void TFormMain::SetupFailed() {
@@ -495,12 +493,10 @@ void TFormMain::ShowFailure() {
   btnNext.SetText(Text(txFinish));
   btnNext.SetEnabled(true);
   lbFinishTitle.Announce();
-  if (FUnattended) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
+  if (FSession.Unattended()) PostMessageW(Handle(), WM_FINISH_UNATTENDED, 0, 0);
 }
 
 void TFormMain::FinishActions() {
-  TFinishChoices finish = FinishChoices();
-  if (FUnattended) finish.runRecorder = false;
-  FSession.Finish(finish);
+  FSession.Finish(FinishChoices());
   Close();
 }

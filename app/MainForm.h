@@ -15,7 +15,8 @@
 
 class TFormMain : public TForm, private TSetupQuestions {
 public:
-  TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows);
+  // `user` is the user whose part the installation is; it must outlive the window.
+  TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows, const TUserAccount& user);
   ~TFormMain() override;
 
   // Creates the window and its controls and runs TntFormCreate; the window stays hidden.
@@ -144,5 +145,4 @@ private:
 
   TWizardDialogs& FDialogs;
   TSetupSession FSession;
-  bool FUnattended = false;  // /SILENT: no question is shown, the window closes by itself
 };

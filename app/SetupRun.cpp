@@ -5,17 +5,21 @@
 
 #include "CommandLine.h"
 #include "ExitCodes.h"
+#include "FolderTrust.h"
 #include "FormatWide.h"
-#include "InstallJournal.h"
 #include "GlobalConfig.h"
+#include "InstallRecovery.h"
 #include "LibrarySearch.h"
 #include "MainForm.h"
 #include "OwnTexts.h"
 #include "ProductNames.h"
 #include "SetupLock.h"
 #include "SetupLog.h"
+#include "StepRights.h"
+#include "StepSystem.h"
 #include "TUtils.h"
 #include "UnattendedSetup.h"
+#include "UserAccount.h"
 #include "UninstallEntry.h"
 #include "Versions.h"
 #include "WindowsVersion.h"
@@ -46,20 +50,25 @@ BOOL CALLBACK BringSetupWindowToFront(HWND window, LPARAM found) {
 }
 
 // An installation that ended before it finished (killed, crashed, the power lost) is ended
-// before anything else: undone, or its commit completed. False when it cannot be yet; its
-// journal then stays for the next run, and nothing else may be changed.
-bool EndInterruptedInstallation() {
-  if (!TInstallJournal::Left()) return true;
-  TInstallJournal journal;
-  const bool resumed = journal.Resume();
-  const bool complete = resumed && journal.Committed();
-  const bool ended = resumed && journal.Recover();
-  if (!ended)
-    LogLine("An installation that ended before it finished could not be undone in full: nothing was installed");
-  else
-    LogLine(complete ? "An installation that ended while it completed was completed"
-                     : "An installation that ended before it finished was undone");
-  return ended;
+// before anything else: undone, or its commit completed. Its journal stays, and nothing else may
+// be changed, while it cannot be ended yet or cannot be trusted.
+TRecoveryOutcome EndLeftInstallation(const TUserAccount& user, const TWindowsVersion& windows) {
+  TWindowsStepSystem system;
+  TDesktopStepRights rights(&user);
+  const TRecoveryOutcome outcome =
+      EndInterruptedInstallation(system, rights, InstallingAccount(!windows.VistaOrLater()));
+  switch (outcome) {
+    case roNothingLeft: break;
+    case roUndone: LogLine("An installation that ended before it finished was undone"); break;
+    case roCompleted: LogLine("An installation that ended while it completed was completed"); break;
+    case roNotYet:
+      LogLine("An installation that ended before it finished could not be undone in full: nothing was installed");
+      break;
+    case roUntrusted:
+      LogLine("The journal an installation left cannot be trusted: nothing was changed, nothing was installed");
+      break;
+  }
+  return outcome;
 }
 
 // Each line of a text as a line of the log.
@@ -96,9 +105,9 @@ std::vector<std::wstring> OwnPathForms() {
 }
 
 // The wizard, or with /SILENT its progress page alone, until the window closes.
-int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows) {
+int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows, const TUserAccount& user) {
   TSystemDialogs dialogs;
-  TFormMain form(dialogs, windows);
+  TFormMain form(dialogs, windows, user);
   form.QuitOnDestroy = true;
   bool created = false;
   try {
@@ -154,6 +163,13 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
     if (wizard) ShowError(OwnTextNow(TOwnText::DamagedSetup));
     return ecInstallFailed;
   }
+  if (!windows.VistaOrLater() && !ProcessIsAdministrator()) {
+    // Before Windows 6 nothing asks for the rights the manifest requests: say what is missing
+    // before the lock, which only administrators may hold, could be taken for someone else's.
+    LogLine("The setup needs administrator rights: nothing was installed");
+    if (wizard) ShowError(FormatWide(OwnTextNow(TOwnText::AdministratorRightsNeeded), {ProductNameW}));
+    return ecInstallFailed;
+  }
   const TSetupLock lock;
   if (lock.State() == lkUnavailable) {
     // Someone else holds the lock's name: no setup can tell whether another runs.
@@ -171,9 +187,24 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
                   ProductNameW, MB_OK | MB_ICONINFORMATION);
     return ecAnotherSetupRunning;
   }
-  if (!EndInterruptedInstallation()) {
-    if (wizard) ShowError(FormatWide(OwnTextNow(TOwnText::EarlierRunNotUndone), {ProductNameW}));
+  // The user whose part the installation is: the user at the desktop, with that user's rights.
+  TUserAccount user;
+  if (!user.TakeDesktopUser() && !user.TakeProcessUser()) {
+    LogLine("The user's account cannot be had: nothing was installed");
     return ecInstallFailed;
+  }
+  LogLine(L"The user's part for: " + user.Sid());
+  switch (EndLeftInstallation(user, windows)) {
+    case roNothingLeft:
+    case roUndone:
+    case roCompleted:
+      break;
+    case roNotYet:
+      if (wizard) ShowError(FormatWide(OwnTextNow(TOwnText::EarlierRunNotUndone), {ProductNameW}));
+      return ecInstallFailed;
+    case roUntrusted:
+      if (wizard) ShowError(FormatWide(OwnTextNow(TOwnText::EarlierRunUntrusted), {ProductNameW, ProductNameW}));
+      return ecInstallFailed;
   }
   const std::wstring installed = InstalledDisplayVersion();
   if (IsLaterVersion(installed, TUtils::GetVersionText())) {
@@ -184,8 +215,13 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
                            {ProductNameW, installed, TUtils::GetVersionText()}));
     return ecLaterVersionInstalled;
   }
-  GlobalConfig = new TGlobalConfig();
-  const int exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows) : RunWizard(options, windows);
+  {
+    // The settings are the user's: their key is opened (and made) with the user's rights.
+    const TActingAsUser acting(user);
+    GlobalConfig = new TGlobalConfig(OpenUserHive(user.Sid(), KEY_READ | KEY_WRITE));
+  }
+  const int exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows, user)
+                                                    : RunWizard(options, windows, user);
   delete GlobalConfig;
   GlobalConfig = nullptr;
   return exitCode;

@@ -9,13 +9,14 @@
 #include "LocaleCode.h"
 #include "OwnTexts.h"
 #include "PayloadTable.h"
-#include "PendingRemovals.h"
 #include "ProductNames.h"
+#include "RunningRecorder.h"
 #include "SetupLog.h"
+#include "ShellFolderValue.h"
 #include "ShellLinks.h"
 #include "TUtils.h"
 #include "TextIds.h"
-#include "UninstallEntry.h"
+#include "WidePath.h"
 #include "langText.h"
 
 int TUnattendedQuestions::Ask(const TQuestion& question) {
@@ -28,13 +29,14 @@ void SelectSetupLanguage() {
                                                                                            : EnglishCode);
 }
 
-TFolderChoices DefaultFolderChoices() {
-  return {AnsiToWide(ProgramFolderPath(TUtils::GetProgramFilesFolder(), ProductName)), TUtils::GetDefaultRecordFolder(),
-          TUtils::GetDefaultOfflineRecordFolder()};
+TFolderChoices DefaultFolderChoices(const TUserAccount& user) {
+  const std::wstring program = AnsiToWide(ProgramFolderPath(TUtils::GetProgramFilesFolder(), ProductName));
+  const TActingAsUser acting(user);
+  return {program, TUtils::GetDefaultRecordFolder(), TUtils::GetDefaultOfflineRecordFolder()};
 }
 
-TSetupSession::TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows)
-    : FQuestions(questions), FWindows(windows) {}
+TSetupSession::TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows, const TUserAccount& user)
+    : FQuestions(questions), FWindows(windows), FUser(user) {}
 
 int TSetupSession::Ask(const std::wstring& text, UINT type, int unattended) {
   return FQuestions.Ask({text, type, unattended});
@@ -51,39 +53,64 @@ void TSetupSession::Back() {
     FPage = wpFolders;
 }
 
-bool TSetupSession::AcceptFolders(const TFolderChoices& folders) {
+// The program folder: judged with every folder above it (one made here, after it is made) and
+// held. `bad` tells a folder that cannot be made or named; false otherwise means untrusted.
+bool TSetupSession::AcceptProgramFolder(const std::wstring& folder, bool& bad) {
+  bad = false;
+  FProgramFolder.Release();
+  if (!IsFullPath(folder)) {
+    bad = true;
+    return false;
+  }
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (!CreateProgramFolder(folder)) {
+      bad = true;
+      return false;
+    }
+    FMadeProgramFolder = folder;
+  } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    bad = true;
+    return false;
+  }
+  return FProgramFolder.Take(folder, InstallingAccount(!FWindows.VistaOrLater())) == fvTrusted;
+}
+
+bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
   if (FPage != wpFolders) return false;
+  const TFolderChoices folders{FullFolderPath(chosen.program), FullFolderPath(chosen.record),
+                               FullFolderPath(chosen.offlineRecord)};
   // A folder without an exact ANSI form is bad: the file functions would reach another one.
   std::string program, record, offline;
   const bool programExact = WideToAnsiExactly(folders.program, program);
   const bool recordExact = WideToAnsiExactly(folders.record, record);
   const bool offlineExact = WideToAnsiExactly(folders.offlineRecord, offline);
 
-  const bool recordWritable = recordExact && TUtils::IsFolderWritable(record);
-  const bool offlineWritable = offlineExact && TUtils::IsFolderWritable(offline);
-  // A missing folder is created (one level only); a folder created here is not tested.
-  auto bad = [](const std::string& folder, bool exact, bool testedWritable) {
-    if (!exact) {
-      LogLine("Not a folder of the system's code page: " + folder);
-      return true;
-    }
-    if (FolderExists(folder)) return !testedWritable;
-    return !TUtils::CreateFolder(folder);
-  };
-  // The program folder: one that exists must be changeable by administrators alone; one made
-  // here outside Program Files gets the access list of Program Files.
-  bool programBad = false, programTrusted = true;
-  if (!programExact)
-    programBad = bad(program, false, true);
-  else if (FolderExists(program))
-    programTrusted = IsTrustedProgramFolder(program);
-  else if (CreateProgramFolder(program))
-    FMadeProgramFolder = folders.program;
-  else
-    programBad = true;
-  const bool recordBad = bad(record, recordExact, recordWritable);
-  const bool offlineBad = bad(offline, offlineExact, offlineWritable);
+  // The record folders are the user's: tested and made with the user's rights. A missing
+  // folder is created (one level only); a folder created here is not tested.
+  bool recordBad = false, offlineBad = false;
+  {
+    const TActingAsUser acting(FUser);
+    auto bad = [](const std::string& folder, bool exact) {
+      if (!exact) {
+        LogLine("Not a folder of the system's code page: " + folder);
+        return true;
+      }
+      if (FolderExists(folder)) return !TUtils::IsFolderWritable(folder);
+      return !TUtils::CreateFolder(folder);
+    };
+    recordBad = bad(record, recordExact);
+    offlineBad = bad(offline, offlineExact);
+  }
+  bool programBad = !programExact, programTrusted = true;
+  if (!programExact) {
+    LogLine("Not a folder of the system's code page: " + program);
+  } else {
+    programTrusted = AcceptProgramFolder(folders.program, programBad);
+    if (programBad) programTrusted = true;
+  }
   if (programBad || recordBad || offlineBad) {
+    FProgramFolder.Release();
     Ask(LanguageManager->GetText(txInvalidPath), MB_OK | MB_ICONERROR, IDOK);
     return false;
   }
@@ -92,35 +119,67 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& folders) {
     return false;
   }
   if (record == offline) {
+    FProgramFolder.Release();
     Ask(LanguageManager->GetText(txRecordFoldersMustDiffer), MB_OK | MB_ICONERROR, IDOK);
     return false;
   }
+  FAccepted = folders;
   FPage = wpAudioFormat;
   return true;
 }
 
 TSetupSession::TPreparation TSetupSession::PrepareInstallation(const TChoices& choices) {
   FChoices = choices;
-  LogLine(L"Program folder: " + choices.folders.program);
-  LogLine(L"Record folder: " + choices.folders.record);
-  LogLine(L"Offline record folder: " + choices.folders.offlineRecord);
+  FChoices.folders = FAccepted;
+  LogLine(L"Program folder: " + FChoices.folders.program);
+  LogLine(L"Record folder: " + FChoices.folders.record);
+  LogLine(L"Offline record folder: " + FChoices.folders.offlineRecord);
   while (TUtils::IsRecorderRunning()) {
     if (Ask(LanguageManager->GetText(txRecorderRunning), MB_RETRYCANCEL | MB_ICONINFORMATION, IDCANCEL) != IDRETRY) {
       LogLine("The recorder is running: nothing was installed");
       return prGivenUp;
     }
   }
-  // From here on every change is journaled before it is made. A program folder the folder
-  // checks made for this installation goes again with it.
-  const std::wstring folder = AnsiToWide(TargetFolder());
-  const bool madeHere = !FMadeProgramFolder.empty() && lstrcmpiW(FMadeProgramFolder.c_str(), choices.folders.program.c_str()) == 0;
-  if (!FJournal.Begin() || (madeHere && !FJournal.WillMakeFolder(folder)) ||
-      !ForgetPendingRemovals(TargetFolder(), FJournal)) {
-    LogLine("The journal of the installation cannot be written: nothing was installed");
-    FJournal.Clear();
-    return prNoJournal;
+  // The folder checked on the folder page, still where its path leads: a parent renamed and
+  // another made in its place since gets nothing.
+  if (!FProgramFolder.StillWhereItSays()) {
+    LogLine("Nothing was installed");
+    return prFolderChanged;
   }
   return prReady;
+}
+
+TSetupSession::TPreparation TSetupSession::PrepareUnattended(const TChoices& choices) {
+  ShowFolders();
+  if (!AcceptFolders(choices.folders)) {
+    LogLine("The folders cannot be used: nothing was installed");
+    return prBadFolders;
+  }
+  return PrepareInstallation(choices);
+}
+
+TInstallTarget TSetupSession::Target() {
+  TInstallTarget target;
+  target.programFolder = &FProgramFolder;
+  target.madeProgramFolder =
+      !FMadeProgramFolder.empty() && SamePath(FMadeProgramFolder, FChoices.folders.program);
+  target.user = &FUser;
+  {
+    const TActingAsUser acting(FUser);
+    const HKEY hive = OpenUserHive(FUser.Sid(), KEY_READ);
+    target.linkFolders = UserLinkFolders(hive);
+    if (hive) RegCloseKey(hive);
+  }
+  target.settingsPlace.userSid = FUser.Sid();
+  std::wstring key = SettingsKeyPathW;
+  while (!key.empty() && key.back() == L'\\') key.pop_back();
+  target.settingsKey = key;
+  target.storeSettings = [this] {
+    // The settings' writes never fail towards the setup.
+    StoreChoices(*GlobalConfig, FChoices.folders, TargetFolder(), FChoices.audio);
+    return true;
+  };
+  return target;
 }
 
 void TSetupSession::InstallationStarted() {
@@ -128,31 +187,19 @@ void TSetupSession::InstallationStarted() {
   FPage = wpProgress;
 }
 
-void TSetupSession::InstallationEnded(bool engineSucceeded) {
+void TSetupSession::InstallationEnded(bool installed) {
   FPage = wpFinish;
   FRunning = false;
-  // Every part in place, the Programs and Features entry too, or nothing.
-  const bool complete = engineSucceeded && FJournal.WillChangeKey(UninstallEntryKeyW) &&
-                        WriteUninstallEntry(TargetFolder());
-  if (!complete) {
-    FOutcome = ocFailed;
-    LogLine(FJournal.RollBack() ? "Installation failed: everything it changed is as it was"
-                                : "Installation failed: not everything it changed could be put back");
-    return;
-  }
-  FJournal.Commit();
-  // The settings' writes never fail towards the setup: they come last.
-  StoreChoices(*GlobalConfig, FChoices.folders, TargetFolder(), FChoices.audio);
-  FOutcome = ocInstalled;
-  LogLine("Installation done");
+  FOutcome = installed ? ocInstalled : ocFailed;
+  LogLine(installed ? "Installation done" : "Installation failed");
 }
 
 void TSetupSession::Finish(const TFinishChoices& finish) {
   if (FOutcome != ocInstalled) return;
   const std::string recorder = RecorderExePath();
-  if (finish.runRecorder && !FWindows.VistaOrLater()) TUtils::ShellOpen(recorder);
-  if (finish.desktopLink) TUtils::CreateDesktopShortcut(recorder);
-  if (finish.quickLaunchLink) TUtils::CreateQuickLaunchShortcut(recorder);
+  if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater()) TUtils::ShellOpen(recorder);
+  if (finish.desktopLink || finish.quickLaunchLink)
+    MakeFinishLinks(Target(), recorder, finish.desktopLink, finish.quickLaunchLink);
 }
 
 int TSetupSession::ExitCode() const {

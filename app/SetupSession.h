@@ -1,18 +1,19 @@
 #pragma once
 // One installation from the first page to the last, without a window: the page sequence, the
 // checks of the chosen folders, the running recorder, what success and failure leave behind
-// (the settings, the Programs and Features entry, the outcome and its exit code, the log)
-// and the finish actions. The wizard (TFormMain) is its view: it turns its controls into
-// choices and shows the session's page; a silent run (UnattendedSetup.h) drives it alone.
-// The installation engine runs outside it: the driver starts it and tells the session of its
-// begin and its end.
+// (the outcome and its exit code, the log) and the finish actions. The wizard (TFormMain) is
+// its view: it turns its controls into choices and shows the session's page; a silent run
+// (UnattendedSetup.h) drives it alone. The installation engine runs outside it: the driver
+// starts it with the session's target and tells the session of its begin and its end.
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
 
 #include "Choices.h"
-#include "InstallJournal.h"
+#include "InstallEngine.h"
+#include "ProgramFolder.h"
+#include "UserAccount.h"
 #include "WindowsVersion.h"
 
 // The wizard's pages, in their order.
@@ -45,41 +46,50 @@ public:
 void SelectSetupLanguage();
 
 // The folders a first look at the folder page shows: the program folder under Program Files,
-// the record folders under the user's documents (made when missing).
-TFolderChoices DefaultFolderChoices();
+// the record folders under the user's documents (made when missing, with the user's rights).
+TFolderChoices DefaultFolderChoices(const TUserAccount& user);
 
 class TSetupSession {
 public:
-  TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows);
+  // `user` is the user whose part the installation is; it must outlive the session.
+  TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows, const TUserAccount& user);
   TSetupSession(const TSetupSession&) = delete;
   TSetupSession& operator=(const TSetupSession&) = delete;
 
   TWizardPage Page() const { return FPage; }
   const TWindowsVersion& Windows() const { return FWindows; }
+  const TUserAccount& User() const { return FUser; }
+  // No question is shown: the unattended answers are taken, and the recorder is never started.
+  void SetUnattended(bool unattended) { FUnattended = unattended; }
+  bool Unattended() const { return FUnattended; }
 
   // Next on the welcome page.
   void ShowFolders();
   // Previous: back from the folder page or the audio page.
   void Back();
-  // Next on the folder page: the folder checks (missing folders are made, a bad or untrusted
-  // one is reported); on to the audio page when they hold.
+  // Next on the folder page: the folder checks (the folders made full, missing ones made, the
+  // record folders with the user's rights, a bad or untrusted one reported); on to the audio
+  // page when they hold. The program folder is held from here on.
   bool AcceptFolders(const TFolderChoices& folders);
+  // The folders as the checks took them (full).
+  const TFolderChoices& AcceptedFolders() const { return FAccepted; }
 
-  enum TPreparation { prReady, prGivenUp, prNoJournal };
+  enum TPreparation { prReady, prGivenUp, prFolderChanged, prBadFolders };
   // Next on the audio page: takes the choices, waits while the recorder runs (Retry or Cancel;
-  // unattended: Cancel) and begins the installation's journal. prReady: the driver starts the
-  // engine now, with Journal().
+  // unattended: Cancel) and makes sure the program folder is still the one checked. prReady:
+  // the driver starts the engine now, with Target().
   TPreparation PrepareInstallation(const TChoices& choices);
-  TInstallJournal& Journal() { return FJournal; }
+  // Without questions, from the first page: the folder checks and the preparation.
+  TPreparation PrepareUnattended(const TChoices& choices);
+  // What the engine installs for.
+  TInstallTarget Target();
   // The engine has begun (the progress page).
   void InstallationStarted();
-  // The engine's last word (the finish page). After the engine's success the Programs and
-  // Features entry is written; when all is in place the installation is complete and the
-  // choices go into the settings. Otherwise everything the installation changed is undone.
-  void InstallationEnded(bool engineSucceeded);
+  // The engine's last word (the finish page): the installation complete, or all of it undone.
+  void InstallationEnded(bool installed);
   // The finish actions after a complete installation: the recorder started (when asked, below
-  // Windows 6), the desktop and Quick Launch links; after a failure there is nothing to start
-  // or link to. Raises ESetupError when there is no shell-link object.
+  // Windows 6, never unattended), the desktop and Quick Launch links; after a failure there is
+  // nothing to start or link to. Raises ESetupError when there is no shell-link object.
   void Finish(const TFinishChoices& finish);
   // True once the installation is complete.
   bool Installed() const { return FOutcome == ocInstalled; }
@@ -96,13 +106,17 @@ public:
 
 private:
   int Ask(const std::wstring& text, UINT type, int unattended);
+  bool AcceptProgramFolder(const std::wstring& folder, bool& bad);
 
   TSetupQuestions& FQuestions;
   const TWindowsVersion& FWindows;
+  const TUserAccount& FUser;
   TWizardPage FPage = wpWelcome;
   TChoices FChoices;
-  TInstallJournal FJournal;
+  TFolderChoices FAccepted;
+  TProgramFolder FProgramFolder;
   std::wstring FMadeProgramFolder;  // the program folder the folder checks made, if they made one
+  bool FUnattended = false;
   bool FRunning = false;
   enum TOutcome { ocNotInstalled, ocInstalled, ocFailed } FOutcome = ocNotInstalled;
 };

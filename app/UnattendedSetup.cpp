@@ -18,35 +18,31 @@ public:
 
 }  // namespace
 
-int RunUnattended(const TSetupOptions& options, const TWindowsVersion& windows) {
+int RunUnattended(const TSetupOptions& options, const TWindowsVersion& windows, const TUserAccount& user) {
   SelectSetupLanguage();
   LogLine("Language: " + LanguageManager->CurrentCode());
   TUnattendedQuestions questions;
-  TSetupSession session(questions, windows);
+  TSetupSession session(questions, windows, user);
+  session.SetUnattended(true);
   // What the wizard does when clicked straight through with its defaults, as the command line
-  // presets them; the recorder is never started.
+  // presets them.
   TChoices choices;
-  choices.folders = DefaultFolderChoices();
+  choices.folders = DefaultFolderChoices(user);
   if (!options.programFolder.empty()) choices.folders.program = options.programFolder;
   choices.audio = AudioChoicesFromSettings(GlobalConfig->Settings());
   choices.finish = {false, options.desktopLink, options.quickLaunchLink};
   // The one guard of this run: an error goes to the log and to the exit code, never to a box.
   try {
-    session.ShowFolders();
-    if (!session.AcceptFolders(choices.folders)) {
-      LogLine("The folders cannot be used: nothing was installed");
-      return ecInstallFailed;
-    }
-    switch (session.PrepareInstallation(choices)) {
+    switch (session.PrepareUnattended(choices)) {
       case TSetupSession::prReady: break;
       case TSetupSession::prGivenUp: return ecRecorderRunning;
-      case TSetupSession::prNoJournal: return ecInstallFailed;
+      case TSetupSession::prBadFolders:
+      case TSetupSession::prFolderChanged: return ecInstallFailed;
     }
     session.InstallationStarted();
-    TInstallEngine engine(session.TargetFolder(), session.Journal());
+    TInstallEngine engine(session.Target());
     TUnwatchedProgress progress;
-    const bool installed = engine.Run(progress);
-    session.InstallationEnded(installed);
+    session.InstallationEnded(engine.Run(progress));
     session.Finish(choices.finish);  // after a failure there is nothing to link to
   } catch (const std::exception& error) {
     LogLine(std::string("Error: ") + error.what());

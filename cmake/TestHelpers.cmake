@@ -30,3 +30,19 @@ function(rz_add_wine_gtest name)
                      COMMAND $<TARGET_FILE:${name}>)
   endif()
 endfunction()
+
+# rz_add_locked_folder(FIXTURE path)
+# A folder that not even root can write to, for the tests that name FIXTURE in their
+# FIXTURES_REQUIRED: made immutable (chattr +i) before them and released afterwards. Their
+# programs find its Linux path in RZ_LOCKED_FOLDER (Z: and the path, under Wine).
+function(rz_add_locked_folder fixture path)
+  if(NOT RZ_RUNS_UNDER_WINE)
+    return()
+  endif()
+  add_test(NAME ${fixture}_lock
+           COMMAND sh -c "chattr -i \"$1\" 2>/dev/null; rm -rf \"$1\" && mkdir \"$1\" && chattr +i \"$1\""
+                   lock ${path})
+  add_test(NAME ${fixture}_unlock COMMAND sh -c "chattr -i \"$1\" && rmdir \"$1\"" unlock ${path})
+  set_tests_properties(${fixture}_lock PROPERTIES FIXTURES_SETUP ${fixture})
+  set_tests_properties(${fixture}_unlock PROPERTIES FIXTURES_CLEANUP ${fixture})
+endfunction()

@@ -26,3 +26,7 @@ TProgramSettingsServices ProgramSettingsServices;
 TGlobalConfig::TGlobalConfig()
     : TGlobalConfig(std::make_unique<TRegistrySettingsKey>(HKEY_CURRENT_USER, SettingsKeyPathW),
                     ProgramSettingsServices) {}
+
+TGlobalConfig::TGlobalConfig(void* userHive)
+    : TGlobalConfig(std::make_unique<TRegistrySettingsKey>(static_cast<HKEY>(userHive), SettingsKeyPathW, true),
+                    ProgramSettingsServices) {}

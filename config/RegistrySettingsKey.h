@@ -8,7 +8,8 @@
 
 class TRegistrySettingsKey : public TSettingsKey {
 public:
-  TRegistrySettingsKey(HKEY root, const std::wstring& path);
+  // With `ownsRoot`, the object closes the root when it goes. A null root opens nothing.
+  TRegistrySettingsKey(HKEY root, const std::wstring& path, bool ownsRoot = false);
   ~TRegistrySettingsKey() override;
   TRegistrySettingsKey(const TRegistrySettingsKey&) = delete;
   TRegistrySettingsKey& operator=(const TRegistrySettingsKey&) = delete;
@@ -24,6 +25,7 @@ public:
 private:
   HKEY FRoot;
   std::wstring FPath;
+  bool FOwnsRoot;
   HKEY FKey = nullptr;
 };
 

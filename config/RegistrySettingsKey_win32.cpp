@@ -1,14 +1,16 @@
 #include "RegistrySettingsKey.h"
 
-TRegistrySettingsKey::TRegistrySettingsKey(HKEY root, const std::wstring& path)
-    : FRoot(root), FPath(path) {}
+TRegistrySettingsKey::TRegistrySettingsKey(HKEY root, const std::wstring& path, bool ownsRoot)
+    : FRoot(root), FPath(path), FOwnsRoot(ownsRoot) {}
 
 TRegistrySettingsKey::~TRegistrySettingsKey() {
   if (FKey) RegCloseKey(FKey);
+  if (FOwnsRoot && FRoot) RegCloseKey(FRoot);
 }
 
 bool TRegistrySettingsKey::Exists() {
   HKEY probe = nullptr;
+  if (!FRoot) return false;
   const REGSAM readRights = STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS;
   if (RegOpenKeyExW(FRoot, FPath.c_str(), 0, readRights, &probe) != ERROR_SUCCESS) return false;
   RegCloseKey(probe);
@@ -17,6 +19,7 @@ bool TRegistrySettingsKey::Exists() {
 
 bool TRegistrySettingsKey::OpenOrCreate() {
   HKEY key = nullptr;
+  if (!FRoot) return false;
   if (RegCreateKeyExW(FRoot, FPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                       nullptr, &key, nullptr) != ERROR_SUCCESS) {
     return false;

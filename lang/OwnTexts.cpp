@@ -60,6 +60,16 @@ const TOwnTextRow OwnTextTable[] = {
      L"again.",
      L"之前一次 %s 的安装未完成就结束了,它所做的更改现在无法全部撤消:某个程序仍占用着其中的文件。没有安装任何内容。"
      L"请重新启动 Windows 后再运行安装程序。"},
+    {TOwnText::EarlierRunUntrusted,
+     L"An earlier installation of %s ended before it finished, and the record of what it changed is damaged or "
+     L"names what is not part of %s. Nothing was changed and nothing was installed. Please ask an administrator "
+     L"to check the installation.",
+     L"之前一次 %s 的安装未完成就结束了,而其更改记录已损坏或包含不属于 %s 的内容。没有做任何更改,也没有安装任何内容。"
+     L"请让管理员检查这次安装。"},
+    {TOwnText::AdministratorRightsNeeded,
+     L"Administrator rights are needed to install %s. Nothing was installed. Please log on as an administrator "
+     L"and run the setup again.",
+     L"安装 %s 需要管理员权限。没有安装任何内容。请以管理员身份登录后再运行安装程序。"},
 };
 
 }  // namespace

@@ -13,6 +13,8 @@ enum class TOwnText {
   LaterVersionInstalled,   // "%s": the product's name, the installed version, this setup's version
   DamagedSetup,            // a payload resource differs from what the build recorded
   EarlierRunNotUndone,     // "%s": the product's name; an interrupted installation is not yet undone
+  EarlierRunUntrusted,     // "%s": the product's name; the journal a run left cannot be trusted
+  AdministratorRightsNeeded,  // "%s": the product's name; below Windows 6 without administrator rights
 };
 
 // The text in the language with the given code ("en", "cz"); English for any other code.

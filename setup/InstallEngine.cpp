@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "AnsiText.h"
 #include "ComInit.h"
 #include "ComRegistration.h"
 #include "FileNames.h"
@@ -12,8 +13,11 @@
 #include "SetupError.h"
 #include "SetupLog.h"
 #include "Sha256.h"
-#include "ShellLinks.h"
-#include "TUtils.h"
+#include "StepRights.h"
+#include "StepRun.h"
+#include "StepSystem.h"
+#include "Steps.h"
+#include "UninstallEntry.h"
 
 namespace {
 
@@ -38,82 +42,181 @@ private:
   HANDLE FFile = INVALID_HANDLE_VALUE;
 };
 
+// One transaction: its journal in the program folder, its steps, then complete or undone. A
+// program folder made for it goes with a rollback once the journal has gone from it.
+bool RunTransaction(const TInstallTarget& target, TStepList& steps, const std::function<void(std::size_t)>& stepDone,
+                    std::size_t& flushes) {
+  TWindowsStepSystem system;
+  TDesktopStepRights rights(target.user);
+  TInstallJournal journal;
+  const std::wstring folder = target.programFolder->Path();
+  if (!target.programFolder->StillWhereItSays() || !journal.Begin(folder)) {
+    LogLine("The journal of the installation cannot be written: nothing was installed");
+    return false;
+  }
+  TStepRun run(system, journal, rights);
+  bool complete = run.DoAll(steps, stepDone) && run.Complete(steps);
+  if (complete) {
+    journal.End();
+  } else if (run.UndoAll(steps)) {
+    journal.End();
+    LogLine("Installation failed: everything it changed is as it was");
+  } else {
+    LogLine("Installation failed: not everything it changed could be put back");
+  }
+  flushes = journal.Flushes();
+  return complete;
+}
+
+std::wstring Wide(const std::string& path) { return AnsiToWide(path); }
+
 }  // namespace
+
+bool TInstallEngine::WritePayloadFile(const TPayloadFile& payload, const std::string& path) {
+  try {
+    WriteResourceToNewFile(payload.resourceName, path);
+  } catch (const std::exception& error) {
+    LogLine("File not written: " + path + " (" + error.what() + ", Windows error " + std::to_string(GetLastError()) +
+            ")");
+    return false;
+  }
+  LogLine("File written: " + path + " (" + std::to_string(FileSizeOf(path)) + " bytes)");
+  return true;
+}
+
+TStepList TInstallEngine::BuildSteps(std::vector<int>& progressOfStep) {
+  TStepList steps;
+  auto add = [&](std::unique_ptr<TInstallStep> step, int progress) {
+    steps.push_back(std::move(step));
+    progressOfStep.push_back(progress);
+  };
+  const std::wstring folder = FTarget.programFolder->Path();
+  add(MakeFolderStep(folder, srMachine, FTarget.madeProgramFolder), 0);
+  add(MakePendingRemovalsStep(folder), 0);
+
+  auto comServerHold = std::make_shared<TFileHold>();
+  for (std::size_t i = 0; i < PayloadFileCount; ++i) {
+    const TPayloadFile& payload = PayloadFiles[i];
+    const std::string path = JoinPath(FTargetFolder, std::string(payload.baseName) + payload.extension);
+    switch (payload.role) {
+      case prUninstaller: FUninstallerPath = path; break;
+      case prComServer: FComServerPath = path; break;
+      case prRecorder: FRecorderPath = path; break;
+      case prCompanion: break;
+    }
+    add(MakeFileStep(Wide(path),
+                     [this, &payload, path, comServerHold](const std::wstring&) {
+                       if (!FTarget.programFolder->StillWhereItSays() || !WritePayloadFile(payload, path)) return false;
+                       // The library that is run elevated stays as written until it has
+                       // registered itself: nobody may replace, change or remove it in between.
+                       if (payload.role == prComServer &&
+                           !comServerHold->Hold(path, ResourceSha256(payload.resourceName))) {
+                         LogLine("Not as written, or not to be held: " + path);
+                         return false;
+                       }
+                       return true;
+                     }),
+        payload.step);
+  }
+  // What the uninstaller in this folder will remove.
+  const std::string record = JoinPath(FTargetFolder, InstallRecordName);
+  add(MakeFileStep(Wide(record),
+                   [record](const std::wstring&) {
+                     try {
+                       WriteBytesToNewFile(record, InstallRecordText());
+                     } catch (const std::exception& error) {
+                       LogLine(std::string("The record of the installation was not written: ") + error.what());
+                       return false;
+                     }
+                     LogLine("Record of the installation written: " + record);
+                     return true;
+                   }),
+      0);
+
+  // The program group: the user's, or for all users the machine's.
+  const TStepRights linkRights = FTarget.user ? srUser : srMachine;
+  if (!FTarget.linkFolders.programs.empty()) {
+    const std::string group = JoinPath(FTarget.linkFolders.programs, ProgramGroupName);
+    add(MakeFolderStep(Wide(group), linkRights, false), 0);
+    const std::pair<const char*, std::string> links[] = {
+        {RecorderLinkName, FRecorderPath}, {WebsiteLinkName, PRODUCT_WEBSITE}, {UninstallLinkName, FUninstallerPath}};
+    for (const auto& link : links) {
+      const std::string target = link.second;
+      add(MakeLinkStep(Wide(JoinPath(group, std::string(link.first) + ".lnk")), linkRights,
+                       [target](const std::wstring& path) {
+                         SaveShellLink(target, ProgramGroupLinkDescription, "", WideToAnsi(path));
+                         return true;  // a link that cannot be saved is left out
+                       }),
+          0);
+    }
+  }
+  progressOfStep.back() = STEP_PROGRAM_GROUP;
+
+  add(MakeKeyStep(TKeyPlace(), {ComClassKeyW, ComProgIdKeyW},
+                  [this, comServerHold] {
+                    if (!FTarget.programFolder->StillWhereItSays()) return false;
+                    const bool registered = TUtils::RegisterActiveX(FComServerPath);
+                    LogLine("COM registration of " + FComServerPath + (registered ? ": done" : ": failed"));
+                    return registered;
+                  }),
+      STEP_COM_REGISTRATION);
+  add(MakeKeyStep(TKeyPlace(), {UninstallEntryKeyW}, [this] { return WriteUninstallEntry(FTargetFolder); }), 0);
+  if (FTarget.storeSettings)
+    add(MakeKeyStep(FTarget.settingsPlace, {FTarget.settingsKey}, FTarget.storeSettings), 0);
+  return steps;
+}
+
+bool TInstallEngine::RunSteps(TInstallProgress& progress) {
+  progress.Started();
+  FTargetFolder = WideToAnsi(FTarget.programFolder->Path());
+  std::vector<int> progressOfStep;
+  TStepList steps = BuildSteps(progressOfStep);
+  const bool installed = RunTransaction(
+      FTarget, steps,
+      [&](std::size_t step) {
+        if (progressOfStep[step] != 0) progress.StepDone(progressOfStep[step]);
+      },
+      FJournalFlushes);
+  // A program folder made for this installation goes with it.
+  if (!installed && FTarget.madeProgramFolder && !TInstallJournal::Left()) {
+    FTarget.programFolder->Release();
+    TWindowsStepSystem().RemoveFolderIfEmpty(FTarget.programFolder->Path());
+  }
+  return installed;
+}
 
 bool TInstallEngine::Run(TInstallProgress& progress) {
   try {
     TComInitialization com;
-    return Install(progress);
+    return RunSteps(progress);
   } catch (...) {
-    // A step that raised, or memory that ran out while the files were written.
+    // Memory that ran out while the steps were built: nothing was begun.
     return false;
   }
 }
 
-bool TInstallEngine::Install(TInstallProgress& progress) {
-  progress.Started();
-  bool everyFileWritten = true;
-  TFileHold comServerHold;
-  for (size_t i = 0; i < PayloadFileCount; ++i) {
-    const TPayloadFile& payload = PayloadFiles[i];
-    std::string path = ExtractPayloadFile(payload.baseName, payload.extension);
-    everyFileWritten = everyFileWritten && !path.empty();
-    switch (payload.role) {
-      case prUninstaller: FUninstallerPath = path; break;
-      case prComServer:
-        FComServerPath = path;
-        // The library that is run elevated stays as written until it has registered itself:
-        // nobody may replace, change or remove it in between.
-        if (!path.empty() && !comServerHold.Hold(path, ResourceSha256(payload.resourceName))) {
-          LogLine("Not as written, or not to be held: " + path);
-          return false;
-        }
-        break;
-      case prRecorder: FRecorderPath = path; break;
-      case prCompanion: break;
+void MakeFinishLinks(const TInstallTarget& target, const std::string& recorderPath, bool desktopLink,
+                     bool quickLaunchLink) {
+  const TStepRights rights = target.user ? srUser : srMachine;
+  bool noLinkObject = false;
+  auto save = [recorderPath, &noLinkObject](const std::wstring& path) {
+    try {
+      SaveShellLink(recorderPath, DesktopLinkDescription, "", WideToAnsi(path));
+    } catch (const ESetupError&) {
+      noLinkObject = true;
+      return false;
     }
-    if (payload.step != 0) progress.StepDone(payload.step);
-  }
-  // A recorder beside libraries of another version is no installation: no links, no
-  // registration, and the run fails.
-  if (!everyFileWritten) return false;
-  // What the uninstaller in this folder will remove.
-  if (!WriteInstallRecord(FTargetFolder, FJournal)) return false;
-  CreateProgramGroup();
-  progress.StepDone(STEP_PROGRAM_GROUP);
-  RegisterComServer(FComServerPath);
-  progress.StepDone(STEP_COM_REGISTRATION);
-  return true;
-}
-
-std::string TInstallEngine::ExtractPayloadFile(const std::string& name, const std::string& extension) {
-  std::string path = JoinPath(FTargetFolder, name + extension);
-  try {
-    PrepareNewFile(path, FJournal);
-    WriteResourceToNewFile(name, path);
-  } catch (const std::exception& error) {
-    LogLine("File not written: " + path + " (" + error.what() + ", Windows error " +
-            std::to_string(GetLastError()) + ")");
-    return {};
-  } catch (...) {
-    LogLine("File not written: " + path);
-    return {};
-  }
-  LogLine("File written: " + path + " (" + std::to_string(FileSizeOf(path)) + " bytes)");
-  return path;
-}
-
-void TInstallEngine::CreateProgramGroup() {
-  TUtils::CreateProgramGroupShortcut(RecorderLinkName, FRecorderPath, &FJournal);
-  TUtils::CreateProgramGroupShortcut(WebsiteLinkName, PRODUCT_WEBSITE, &FJournal);
-  TUtils::CreateProgramGroupShortcut(UninstallLinkName, FUninstallerPath, &FJournal);
-}
-
-void TInstallEngine::RegisterComServer(const std::string& libraryPath) {
-  // The registration as it was, whoever made it, comes back if the installation fails.
-  if (!FJournal.WillChangeKey(ComClassKeyW) || !FJournal.WillChangeKey(ComProgIdKeyW))
-    throw ESetupError("Cannot write the journal");
-  const bool registered = TUtils::RegisterActiveX(libraryPath);
-  LogLine("COM registration of " + libraryPath + (registered ? ": done" : ": failed"));
-  if (!registered) throw ESetupError("Register ActiveX Error !");
+    return true;  // a link that cannot be saved is left out
+  };
+  const std::string linkName = std::string(RecorderLinkName) + ".lnk";
+  TStepList steps;
+  if (desktopLink && !target.linkFolders.desktop.empty())
+    steps.push_back(MakeLinkStep(Wide(JoinPath(target.linkFolders.desktop, linkName)), rights, save));
+  // The Quick Launch folder is never made: without it there is no link.
+  if (quickLaunchLink && !target.linkFolders.quickLaunch.empty() && FolderExists(target.linkFolders.quickLaunch))
+    steps.push_back(MakeLinkStep(Wide(JoinPath(target.linkFolders.quickLaunch, linkName)), rights, save));
+  if (quickLaunchLink && !target.user) LogLine("No Quick Launch link: Quick Launch has no folder for all users");
+  std::size_t flushes = 0;
+  if (!steps.empty() && !RunTransaction(target, steps, {}, flushes) && noLinkObject)
+    throw ESetupError("Cannot create the shell link object");
 }

@@ -1,13 +1,25 @@
 #pragma once
-// The installation proper: the payload files into the program folder, the record of what was
-// installed, the program group and the COM registration, step by step. It runs on whatever
-// thread calls Run: the wizard's worker thread (TSetupThread) or, in a silent run, the main
-// thread. It knows no window; it reports to a TInstallProgress.
+// The installation proper, as one transaction: the steps (install/InstallStep.h) built before
+// anything changes, run under the journal, and then committed, or all undone. It runs on
+// whatever thread calls Run: the wizard's worker thread (TSetupThread) or, in a silent run, the
+// main thread. It knows no window; it reports to a TInstallProgress.
+//
+// The steps, in their order: the program folder (made for this installation on the folder
+// page), the deletions queued in it for the next start of Windows forgotten, the twelve files,
+// the record of the installation, the program group and its three links, the COM registration,
+// the Programs and Features entry, the settings. Each acts with the rights it needs: the
+// machine's, or the user's (the program group, the links, the settings).
+#include <functional>
 #include <string>
 
 #include "PayloadTable.h"
+#include "ShellLinks.h"
 
-class TInstallJournal;
+#ifdef _WIN32
+#include "InstallStep.h"
+#include "ProgramFolder.h"
+#include "UserAccount.h"
+#endif
 
 // Who hears of the installation's progress.
 class TInstallProgress {
@@ -19,40 +31,59 @@ public:
   virtual void StepDone(int step) = 0;
 };
 
-// Every change it makes goes into the journal of the installation first: a file there is moved
-// aside, a file, folder, link or registry key it makes or changes is journaled, so that a
-// failure (its own, or a later one of the installation) can be undone exactly.
+#ifdef _WIN32
+// What an installation is for, settled before it begins.
+struct TInstallTarget {
+  TProgramFolder* programFolder = nullptr;  // judged and held, its path full
+  bool madeProgramFolder = false;           // made by the folder checks for this installation
+  // Whose the per-user part is; null: the installation is for all users (the links in the
+  // all-users folders, with the machine's rights).
+  const TUserAccount* user = nullptr;
+  TLinkFolders linkFolders;  // where the links go (read with the user's rights)
+  // The settings of the choices, written last: into the user's settings key, or for all users
+  // into the machine defaults. No step when empty.
+  TKeyPlace settingsPlace;
+  std::wstring settingsKey;
+  std::function<bool()> storeSettings;
+};
+
 class TInstallEngine {
 public:
-  TInstallEngine(const std::string& targetFolder, TInstallJournal& journal)
-      : FTargetFolder(targetFolder), FJournal(journal) {}
+  explicit TInstallEngine(const TInstallTarget& target) : FTarget(target) {}
   virtual ~TInstallEngine() = default;
   TInstallEngine(const TInstallEngine&) = delete;
   TInstallEngine& operator=(const TInstallEngine&) = delete;
 
-  // Installs; true when every step succeeded. Never raises: an error of any step ends the run
-  // with false, and no step after it is reported.
+  // Installs; true when the installation is complete and committed. Never raises: a failure of
+  // any step undoes every step begun, and no step after it is reported.
   bool Run(TInstallProgress& progress);
 
   // The paths of the files written; empty when writing failed.
   const std::string& UninstallerPath() const { return FUninstallerPath; }
   const std::string& ComServerPath() const { return FComServerPath; }
   const std::string& RecorderPath() const { return FRecorderPath; }
+  // The journal's flushes of the last run (the benchmark shows them).
+  std::size_t JournalFlushes() const { return FJournalFlushes; }
 
 protected:
-  // Writes the payload resource `name` (a file's base name, which also finds its resource)
-  // as <target folder>\<name><extension>; returns that path, or an empty string when it
-  // could not be written.
-  virtual std::string ExtractPayloadFile(const std::string& name, const std::string& extension);
+  // Writes one payload file at `path`, where no file may be; false when it is not written.
+  virtual bool WritePayloadFile(const TPayloadFile& payload, const std::string& path);
 
 private:
-  bool Install(TInstallProgress& progress);
-  void CreateProgramGroup();                                // raises on failure
-  void RegisterComServer(const std::string& libraryPath);  // raises on failure
+  TStepList BuildSteps(std::vector<int>& progressOfStep);
+  bool RunSteps(TInstallProgress& progress);
 
+  TInstallTarget FTarget;
   std::string FTargetFolder;
-  TInstallJournal& FJournal;
   std::string FUninstallerPath;
   std::string FComServerPath;
   std::string FRecorderPath;
+  std::size_t FJournalFlushes = 0;
 };
+
+// The desktop and Quick Launch links of the finish page, as a transaction of their own with the
+// user's rights (or for all users, the desktop link on the all-users desktop). Raises
+// ESetupError when there is no link object; nothing of it is left then.
+void MakeFinishLinks(const TInstallTarget& target, const std::string& recorderPath, bool desktopLink,
+                     bool quickLaunchLink);
+#endif

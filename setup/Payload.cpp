@@ -2,7 +2,6 @@
 
 #include "AnsiText.h"
 #include "FileNames.h"
-#include "InstallJournal.h"
 #include "InstallRecord.h"
 #include "PayloadTable.h"
 #include "SetupLog.h"
@@ -109,24 +108,15 @@ void TUtils::SaveResourceToFile(const std::string& resourceName, const std::stri
   WriteFileInPlace(filePath, data, size);
 }
 
-void PrepareNewFile(const std::string& path, TInstallJournal& journal) {
-  const std::wstring widePath = AnsiToWide(path);
-  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    // Beside it, under a name no other file has: the same volume, so a rename, never a copy.
-    std::wstring aside = widePath + L".rzold";
-    for (int n = 1; GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES && n < 100; ++n)
-      aside = widePath + L".rzold" + AnsiToWide(std::to_string(n));
-    if (!journal.WillMoveAside(widePath, aside)) throw ESetupError("Cannot write the journal");
-    if (!MoveFileExW(widePath.c_str(), aside.c_str(), 0)) throw ESetupError("Cannot move aside: " + path);
-  }
-  if (!journal.WillMakeFile(widePath)) throw ESetupError("Cannot write the journal");
-}
-
 void WriteResourceToNewFile(const std::string& resourceName, const std::string& path) {
   const char* data = nullptr;
   DWORD size = 0;
   ResourceData(resourceName, data, size);
   WriteNewFile(path, data, size);
+}
+
+void WriteBytesToNewFile(const std::string& path, const std::string& bytes) {
+  WriteNewFile(path, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
 // The SHA-256 of a payload resource, made once per process: the check at start and the
@@ -157,25 +147,15 @@ std::string ResourceSha256(const std::string& resourceName) {
   return hash;
 }
 
-bool WriteInstallRecord(const std::string& programFolder, TInstallJournal& journal) {
-  try {
-    std::vector<TRecordedFile> files;
-    for (std::size_t i = 0; i < PayloadFileCount; ++i) {
-      const TPayloadFile& payload = PayloadFiles[i];
-      const std::string hash = ResourceSha256(payload.resourceName);
-      if (hash.empty()) throw ESetupError(std::string("No SHA-256 of ") + payload.resourceName);
-      files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), hash});
-    }
-    const std::string text = FormatInstallRecord(files);
-    const std::string path = JoinPath(programFolder, InstallRecordName);
-    PrepareNewFile(path, journal);
-    WriteNewFile(path, text.data(), static_cast<DWORD>(text.size()));
-  } catch (const std::exception& error) {
-    LogLine(std::string("The record of the installation was not written: ") + error.what());
-    return false;
+std::string InstallRecordText() {
+  std::vector<TRecordedFile> files;
+  for (std::size_t i = 0; i < PayloadFileCount; ++i) {
+    const TPayloadFile& payload = PayloadFiles[i];
+    const std::string hash = ResourceSha256(payload.resourceName);
+    if (hash.empty()) throw ESetupError(std::string("No SHA-256 of ") + payload.resourceName);
+    files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), hash});
   }
-  LogLine("Record of the installation written: " + JoinPath(programFolder, InstallRecordName));
-  return true;
+  return FormatInstallRecord(files);
 }
 
 bool PayloadIsIntact(const TPayloadHash* hashes, std::size_t count) {

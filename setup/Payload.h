@@ -22,21 +22,17 @@ extern const std::size_t BuiltPayloadHashCount;
 // the recorded one; each resource that differs goes to the log.
 bool PayloadIsIntact(const TPayloadHash* hashes, std::size_t count);
 
-class TInstallJournal;
-
-// Makes room for a new file at `path` under the journal: a file there is moved aside in its
-// folder, and the new file is journaled as made, each before it happens. Raises ESetupError
-// when the file there cannot be moved (another program holds it) or the journal not written.
-void PrepareNewFile(const std::string& path, TInstallJournal& journal);
 // Writes the RCDATA resource of that name to `path`, where no file may be; a file written in
 // part is removed again. Raises ESetupError.
 void WriteResourceToNewFile(const std::string& resourceName, const std::string& path);
+// Writes the bytes to `path`, where no file may be; a file written in part is removed again.
+// Raises ESetupError.
+void WriteBytesToNewFile(const std::string& path, const std::string& bytes);
 
 // The SHA-256 of a payload resource as 64 lower-case hexadecimal digits, made once per process;
 // empty when the resource is missing or cannot be hashed.
 std::string ResourceSha256(const std::string& resourceName);
 
-// Writes the record of the installation into the program folder (InstallRecord.h), under the
-// journal: each payload file with the SHA-256 of its resource. False when it cannot be written
-// whole.
-bool WriteInstallRecord(const std::string& programFolder, TInstallJournal& journal);
+// The record of the installation (InstallRecord.h): each payload file with the SHA-256 of its
+// resource. Raises ESetupError when a resource has no digest.
+std::string InstallRecordText();

@@ -17,7 +17,7 @@ void TSetupThread::Notify(UINT message, WPARAM wParam) {
 }
 
 std::unique_ptr<TInstallEngine> TSetupThread::MakeEngine() {
-  return std::make_unique<TInstallEngine>(TargetFolder, *Journal);
+  return std::make_unique<TInstallEngine>(Target);
 }
 
 void TSetupThread::Execute() {

@@ -14,7 +14,7 @@ const UINT WM_SETUP_DONE = WM_USER + 3;     // every step succeeded
 const UINT WM_SETUP_FAILED = WM_USER + 4;   // wParam 1; a step failed
 
 // The installation worker of the wizard: runs the installation engine on a thread of its own
-// for TargetFolder and tells NotifyWindow of each step. Whatever happens after Start, the
+// for Target and tells NotifyWindow of each step. Whatever happens after Start, the
 // window hears exactly one last word: WM_SETUP_DONE or WM_SETUP_FAILED. Created suspended;
 // frees itself when its run ends (or, when the system will not start it, in Start), so it
 // must not be touched after Start.
@@ -26,9 +26,8 @@ public:
   // Tells the window the installation begins (from the caller's thread), then runs.
   void Start();
 
-  std::string TargetFolder;    // set before Start
+  TInstallTarget Target;       // set before Start
   HWND NotifyWindow = nullptr; // set before Start
-  TInstallJournal* Journal = nullptr;  // set before Start: the installation's, begun
   std::string UninstallerPath; // paths written by the run; empty when writing failed
   std::string ComServerPath;
   std::string RecorderPath;

@@ -5,20 +5,17 @@
 #include "AnsiText.h"
 #include "ComInit.h"
 #include "FileNames.h"
-#include "InstallJournal.h"
 #include "LinkRules.h"
-#include "Payload.h"
 #include "ProductNames.h"
 #include "SetupError.h"
 #include "SetupLog.h"
 #include "ShellFolderValue.h"
 #include "TUtils.h"
 
-namespace {
+const char ProgramGroupLinkDescription[] = "Record Palvo Call and do more.";
+const char DesktopLinkDescription[] = "Record Palvo Call and do more ";
 
-// The program group links end in a full stop, the desktop and Quick Launch links in a blank.
-const char* const ProgramGroupDescription = "Record Palvo Call and do more.";
-const char* const DesktopDescription = "Record Palvo Call and do more ";
+namespace {
 
 // Where each link location lives: a "Shell Folders" value, then a fixed sub-path.
 struct TLinkFolder {
@@ -35,16 +32,11 @@ const TLinkFolder LinkFolders[] = {
     {slQuickLaunch, "AppData", QuickLaunchSubPath},
 };
 
-// A string value of the current user's "Shell Folders" key; empty when missing.
-std::string ReadShellFolder(const char* valueName) {
-  return WideToAnsi(ReadShellFolderValue(AnsiToWide(valueName).c_str()));
-}
-
-// The folder of a link location; empty for an unknown location or a missing value.
-std::string LinkFolder(int location) {
+// The folder of a link location in a hive; empty for an unknown location or a missing value.
+std::string LinkFolder(HKEY hive, int location) {
   for (const TLinkFolder& entry : LinkFolders) {
     if (entry.location != location) continue;
-    std::string folder = ReadShellFolder(entry.shellFolderValue);
+    std::string folder = WideToAnsi(ReadShellFolderValue(hive, AnsiToWide(entry.shellFolderValue).c_str()));
     if (folder.empty() || entry.subPath[0] == '\0') return folder;
     return JoinPath(folder, entry.subPath);
   }
@@ -57,11 +49,16 @@ void Release(T*& pointer) {
   pointer = nullptr;
 }
 
+std::string CommonFolder(int csidl) {
+  char path[MAX_PATH] = "";
+  return SUCCEEDED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) ? std::string(path)
+                                                                                          : std::string();
+}
+
 }  // namespace
 
-void TUtils::CreateShellLink(const std::string& target, const std::string& description,
-                             const std::string& arguments, const std::string& linkName, int location,
-                             TInstallJournal* journal) {
+bool SaveShellLink(const std::string& target, const std::string& description, const std::string& arguments,
+                   const std::string& linkPath) {
   TComInitialization com;
   IShellLinkA* link = nullptr;
   IPersistFile* file = nullptr;
@@ -75,47 +72,46 @@ void TUtils::CreateShellLink(const std::string& target, const std::string& descr
   link->SetArguments(arguments.c_str());
   link->SetDescription(description.c_str());
   link->SetWorkingDirectory(LinkWorkingFolder(target).c_str());
-
-  std::string folder = LinkFolder(location);
-  std::string linkFileName = linkName + ".lnk";
-  if (!folder.empty()) {
-    if (location == slPrograms) {
-      folder = JoinPath(folder, ProgramGroupName);
-      if (!FolderExists(folder) && journal && !journal->WillMakeFolder(AnsiToWide(folder))) {
-        Release(file);
-        Release(link);
-        throw ESetupError("Cannot write the journal");
-      }
-      CreateDirectoryA(folder.c_str(), nullptr);  // an existing group is fine
-    }
-    // A link that cannot be saved (a read-only or full folder) is left out: the
-    // installation goes on without it, and the uninstaller finds nothing to remove.
-    const std::string path = JoinPath(folder, linkFileName);
-    if (journal) {
-      try {
-        PrepareNewFile(path, *journal);
-      } catch (...) {
-        Release(file);
-        Release(link);
-        throw;
-      }
-    }
-    const bool saved = SUCCEEDED(file->Save(AnsiToWide(path).c_str(), FALSE));
-    LogLine((saved ? "Link made: " : "Link not made: ") + path + " -> " + target);
-  }
+  const bool saved = !linkPath.empty() && SUCCEEDED(file->Save(AnsiToWide(linkPath).c_str(), FALSE));
+  if (!linkPath.empty()) LogLine((saved ? "Link made: " : "Link not made: ") + linkPath + " -> " + target);
   Release(file);
   Release(link);
+  return saved;
 }
 
-void TUtils::CreateProgramGroupShortcut(const std::string& linkName, const std::string& target,
-                                        TInstallJournal* journal) {
-  CreateShellLink(target, ProgramGroupDescription, "", linkName, slPrograms, journal);
+void TUtils::CreateShellLink(const std::string& target, const std::string& description,
+                             const std::string& arguments, const std::string& linkName, int location) {
+  std::string folder = LinkFolder(HKEY_CURRENT_USER, location);
+  if (folder.empty()) {
+    // No folder: no link, but the link object is asked for all the same (it raises when there
+    // is none).
+    SaveShellLink(target, description, arguments, "");
+    return;
+  }
+  if (location == slPrograms) {
+    folder = JoinPath(folder, ProgramGroupName);
+    CreateDirectoryA(folder.c_str(), nullptr);  // an existing group is fine
+  }
+  // A link that cannot be saved (a read-only or full folder) is left out.
+  SaveShellLink(target, description, arguments, JoinPath(folder, linkName + ".lnk"));
+}
+
+void TUtils::CreateProgramGroupShortcut(const std::string& linkName, const std::string& target) {
+  CreateShellLink(target, ProgramGroupLinkDescription, "", linkName, slPrograms);
 }
 
 void TUtils::CreateDesktopShortcut(const std::string& target) {
-  CreateShellLink(target, DesktopDescription, "", RecorderLinkName, slDesktop);
+  CreateShellLink(target, DesktopLinkDescription, "", RecorderLinkName, slDesktop);
 }
 
 void TUtils::CreateQuickLaunchShortcut(const std::string& target) {
-  CreateShellLink(target, DesktopDescription, "", RecorderLinkName, slQuickLaunch);
+  CreateShellLink(target, DesktopLinkDescription, "", RecorderLinkName, slQuickLaunch);
+}
+
+TLinkFolders UserLinkFolders(HKEY hive) {
+  return {LinkFolder(hive, slPrograms), LinkFolder(hive, slDesktop), LinkFolder(hive, slQuickLaunch)};
+}
+
+TLinkFolders CommonLinkFolders() {
+  return {CommonFolder(CSIDL_COMMON_PROGRAMS), CommonFolder(CSIDL_COMMON_DESKTOPDIRECTORY), std::string()};
 }

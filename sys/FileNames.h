@@ -1,5 +1,5 @@
 #pragma once
-// File-name rules of the setup's folder operations: joining, free names, probe names.
+// File-name rules of the setup's folder operations: joining, free names.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,12 @@ void SplitExtension(const std::string& path, std::string& stem, std::string& ext
 // root); "." when the path has no separator.
 std::string FolderOfFile(const std::string& path, const TAnsiCodePage& codePage = ActiveAnsiCodePage());
 
+#ifdef _WIN32
+// A folder as the system makes it full ("C:\Program Files\..\Data" is "C:\Data", no trailing
+// separator but a drive root's); the text as it is when the system cannot.
+std::wstring FullFolderPath(const std::wstring& folder);
+#endif
+
 // Whether a file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
 // Whether a folder of that name exists.
@@ -32,13 +38,6 @@ std::uint64_t FileSizeOf(const std::string& path);
 struct TWallClockTime {
   int year, month, day, hour, minute, second, milliseconds;
 };
-
-// Seconds since 1970-01-01 00:00:00, counting the given time as though it were UTC,
-// rounded to the nearest second.
-std::int64_t SecondsSince1970(const TWallClockTime& time);
-
-// Name of the write probe for a moment: MD5Hex of the decimal seconds, no extension.
-std::string ProbeFileName(std::int64_t secondsSince1970);
 
 // The default program folder: the "Program Files" folder, "\" and the product name. The
 // "\" is always added, also after an empty folder or one that ends in "\".

@@ -17,3 +17,18 @@ bool FolderExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+std::wstring FullFolderPath(const std::wstring& folder) {
+  if (folder.empty()) return folder;
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  }
+  if (length == 0 || length >= full.size()) return folder;
+  full.resize(length);
+  // A drive's root keeps its separator; every other folder is named without one.
+  while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+  return full;
+}

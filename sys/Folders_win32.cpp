@@ -6,12 +6,12 @@
 
 #include <shlobj.h>
 #include <windows.h>
+#include <ntsecapi.h>
 
 namespace {
 
 const char RecordFolderName[] = "quorvel_record";
 const char OfflineRecordFolderName[] = "quorvel_offline";
-const char FallbackProbeName[] = "Test.txt";
 
 BOOL CALLBACK TakeUnownedWindow(HWND window, LPARAM result) {
   if (GetWindow(window, GW_OWNER) != nullptr) return TRUE;
@@ -33,16 +33,18 @@ std::wstring DocumentsSubfolder(const char* name) {
   return AnsiToWide(path);
 }
 
-std::string CurrentProbeName() {
-  try {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    const TWallClockTime time = {now.wYear, now.wMonth, now.wDay, now.wHour,
-                                 now.wMinute, now.wSecond, now.wMilliseconds};
-    return ProbeFileName(SecondsSince1970(time));
-  } catch (...) {
-    return FallbackProbeName;
+// A name nobody can foresee: a process of the user that could make it beforehand (a link to
+// elsewhere) would steer the probe.
+std::string RandomProbeName() {
+  unsigned char random[16] = {};
+  if (!RtlGenRandom(random, sizeof random)) return std::string();
+  static const char digits[] = "0123456789abcdef";
+  std::string name = "~rz";
+  for (unsigned char byte : random) {
+    name += digits[byte >> 4];
+    name += digits[byte & 0xf];
   }
+  return name + ".tmp";
 }
 
 }  // namespace
@@ -78,13 +80,21 @@ bool TUtils::CreateFolder(const std::string& path) {
 bool TUtils::IsFolderWritable(const std::string& folder) {
   try {
     if (folder.empty()) return false;
-    const std::string probe = UniqueFileName(JoinPath(folder, CurrentProbeName()));
-    const HANDLE file = CreateFileA(probe.c_str(), GENERIC_ALL, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!FileExists(probe)) return false;
-    DeleteFileA(probe.c_str());  // a probe that cannot be deleted stays behind
-    return true;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const std::string name = RandomProbeName();
+      if (name.empty()) return false;
+      // Made new (never an existing file, never through a link) and gone when it is closed.
+      const HANDLE file = CreateFileA(JoinPath(folder, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
+                                          FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return true;
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
   } catch (...) {
     return false;
   }

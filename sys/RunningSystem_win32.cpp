@@ -1,18 +1,10 @@
 #include "FileNames.h"
-#include "ProductNames.h"
 #include "TUtils.h"
 #include "WindowsVersion.h"
 
 #include <shellapi.h>
 
-// The running system: the recorder, the shell, the setup's version and Windows'.
-
-bool TUtils::IsRecorderRunning() {
-  HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, RecorderMutexName);
-  if (mutex == nullptr) return false;
-  CloseHandle(mutex);
-  return true;
-}
+// The running system: the shell, the setup's version and Windows'.
 
 bool TUtils::ShellOpen(const std::string& path) {
   if (!FileExists(path)) return false;

@@ -20,8 +20,7 @@ std::wstring GetDefaultOfflineRecordFolder();
 bool CreateFolder(const std::string& path);
 bool IsFolderWritable(const std::string& folder);
 
-// The running system.
-bool IsRecorderRunning();
+// The running system (the recorder's state: RunningRecorder.h).
 bool ShellOpen(const std::string& path);
 std::wstring GetVersionText();
 

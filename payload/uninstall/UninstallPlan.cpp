@@ -3,7 +3,6 @@
 #include "PayloadPaths.h"
 #include "ProductNames.h"
 
-#include <cwctype>
 
 namespace {
 
@@ -14,27 +13,6 @@ using payload::JoinPath;
 const std::wstring RecorderLink = std::wstring(RecorderLinkNameW) + L".lnk";
 const std::wstring WebsiteLink = std::wstring(WebsiteLinkNameW) + L".lnk";
 const std::wstring UninstallLink = std::wstring(UninstallLinkNameW) + L".lnk";
-
-// The form in which two paths are compared: "\\?\" dropped, "\" for "/", trailing
-// separators dropped but for a root's, letters in upper case.
-std::wstring PathKey(const std::wstring& path) {
-  std::wstring key = path;
-  for (wchar_t& c : key) {
-    if (c == L'/') c = L'\\';
-    else if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    else if (c > 0x7f) c = static_cast<wchar_t>(std::towupper(c));
-  }
-  const std::wstring longPrefix = L"\\\\?\\";
-  if (key.compare(0, longPrefix.size(), longPrefix) == 0 && key.compare(0, 8, L"\\\\?\\UNC\\") != 0)
-    key.erase(0, longPrefix.size());
-  while (key.size() > 1 && key.back() == L'\\' && !(key.size() == 3 && key[1] == L':')) key.pop_back();
-  return key;
-}
-
-std::wstring ParentFolder(const std::wstring& path) {
-  const std::wstring::size_type slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -57,31 +35,12 @@ TUninstallPlan MakeUninstallPlan(const TUninstallFolders& folders, const std::ve
   return plan;
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return !a.empty() && !b.empty() && PathKey(a) == PathKey(b);
-}
-
-bool IsInsideFolder(const std::wstring& path, const std::wstring& folder) {
-  if (path.empty() || folder.empty()) return false;
-  std::wstring prefix = PathKey(folder);
-  if (prefix.back() != L'\\') prefix += L'\\';
-  const std::wstring key = PathKey(path);
-  return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool IsAbsolutePath(const std::wstring& path) {
-  const bool drive = path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
-                     path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
-  const bool share = path.size() > 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
-  return drive || share;
-}
-
 std::vector<TRecordedFile> RecordedProgramFiles(const std::vector<TRecordedFile>& record,
                                                 const std::vector<std::wstring>& programFiles) {
   std::vector<TRecordedFile> files;
   for (const std::wstring& name : programFiles)
     for (const TRecordedFile& recorded : record)
-      if (PathKey(recorded.name) == PathKey(name)) {
+      if (ComparablePath(recorded.name) == ComparablePath(name)) {
         files.push_back({name, recorded.sha256});
         break;
       }
@@ -91,7 +50,7 @@ std::vector<TRecordedFile> RecordedProgramFiles(const std::vector<TRecordedFile>
 bool NamesWebAddress(const std::wstring& target, const std::wstring& address) {
   auto key = [](const std::wstring& text) {
     std::wstring result;
-    for (wchar_t c : PathKey(text)) {
+    for (wchar_t c : ComparablePath(text)) {
       if (c == L'\\' && !result.empty() && result.back() == L'\\') continue;
       result += c;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "InstallRecord.h"
+#include "WidePath.h"
 
 struct TUninstallFolders {
   std::wstring program;   // the folder the recorder is installed in
@@ -32,16 +33,6 @@ struct TUninstallPlan {
 // Links under a shell folder that is not known (empty) are left out rather than looked
 // for in the current folder.
 TUninstallPlan MakeUninstallPlan(const TUninstallFolders& folders, const std::vector<std::wstring>& programFiles);
-
-// The same path for Windows: without regard to case, "/" taken as "\", trailing
-// separators ignored ("C:\" stays a root). Both paths are expected in their long form.
-bool SamePath(const std::wstring& a, const std::wstring& b);
-
-// True when `path` lies inside `folder` (at any depth), not when it is the folder itself.
-bool IsInsideFolder(const std::wstring& path, const std::wstring& folder);
-
-// "X:\..." or "\\server\share...": a path that means the same from any current folder.
-bool IsAbsolutePath(const std::wstring& path);
 
 // The recorded files that are program files (names compared without regard to case), in the
 // order of `programFiles`; a name the record holds that no program file has is left out, so

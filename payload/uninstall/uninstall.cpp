@@ -30,14 +30,20 @@
 #include <vector>
 
 #include "FinalPath.h"
-#include "InstallJournal.h"
+#include "FolderTrust.h"
 #include "InstallRecord.h"
+#include "InstallRecovery.h"
 #include "PayloadCommon.h"
-#include "PayloadFileNames.h"
+#include "ProductFiles.h"
+#include "ProgramFolder.h"
 #include "SetupLock.h"
 #include "Sha256.h"
 #include "ShellFolderValue.h"
+#include "StepRights.h"
+#include "StepSystem.h"
 #include "UninstallPlan.h"
+#include "UserAccount.h"
+#include "WidePath.h"
 
 namespace {
 
@@ -77,6 +83,10 @@ const wchar_t* const EarlierRunText =
     L"An installation of Quorvel Palvo Recorder ended before it finished, and what it changed cannot all be "
     L"undone now: a program still holds one of its files. Nothing was removed. Please restart Windows and run "
     L"the uninstaller again.";
+const wchar_t* const EarlierRunUntrustedText =
+    L"An installation of Quorvel Palvo Recorder ended before it finished, and the record of what it changed is "
+    L"damaged or names what is not part of Quorvel Palvo Recorder. Nothing was changed. Please ask an "
+    L"administrator to check the installation.";
 const wchar_t* const UnknownSwitchText =
     L"The uninstaller does not know this command line. Nothing was removed.\n\n"
     L"Use: uninstall.exe [/quiet]";
@@ -95,11 +105,33 @@ std::wstring ReadText(HKEY key, const wchar_t* valueName) {
 TUninstallFolders ShellFolders(const std::wstring& programFolder) {
   TUninstallFolders folders;
   folders.program = programFolder;
-  folders.programs = ReadShellFolderValue(L"Programs");
-  folders.desktop = ReadShellFolderValue(L"Desktop");
-  folders.appData = ReadShellFolderValue(L"AppData");
+  folders.programs = ReadShellFolderValue(HKEY_CURRENT_USER, L"Programs");
+  folders.desktop = ReadShellFolderValue(HKEY_CURRENT_USER, L"Desktop");
+  folders.appData = ReadShellFolderValue(HKEY_CURRENT_USER, L"AppData");
   return folders;
 }
+
+// The steps' system for ending a run a setup left, which may have written this very program:
+// a running program's file cannot go, but it can give its name up (to have the file that was
+// there put back) and go at the next start of Windows.
+class TUninstallerStepSystem : public TWindowsStepSystem {
+public:
+  explicit TUninstallerStepSystem(const std::wstring& ownPath) : FOwnPath(ownPath) {}
+  bool RemoveFile(const std::wstring& path) override {
+    if (!SamePath(path, FOwnPath)) return TWindowsStepSystem::RemoveFile(path);
+    const std::wstring gone = FOwnPath + L".rzgone";
+    if (!MoveFileExW(FOwnPath.c_str(), gone.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+    MoveFileExW(gone.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    FOwnFileGone = true;
+    return true;
+  }
+  // Whether the run's rollback took this program's name.
+  bool OwnFileGone() const { return FOwnFileGone; }
+
+private:
+  std::wstring FOwnPath;
+  bool FOwnFileGone = false;
+};
 
 // The path with its short (8.3) names written out long. A path whose last part is not
 // there (a link to a file already removed) gets its folder's long form.
@@ -375,17 +407,41 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const TSetupLock lock;
   if (lock.State() != lkHeld) return Finish(quiet, ecSetupRunning, SetupRunningText, MB_ICONWARNING);
 
-  // An installation that ended before it finished is ended before anything else (undone, or
-  // its commit completed); while it cannot be, nothing is removed: its journal stays whole.
-  if (TInstallJournal::Left()) {
-    TInstallJournal journal;
-    if (!journal.Resume() || !journal.Recover()) return Finish(quiet, ecIncomplete, EarlierRunText, MB_ICONERROR);
-  }
-
   const std::wstring ownPath = LongForm(payload::OwnPath());
   const std::wstring programFolder = LongForm(payload::OwnFolder());
+  const TInstallingAccount account = InstallingAccount(LOBYTE(LOWORD(GetVersion())) < 6);
+
+  // An installation that ended before it finished is ended before anything else (undone, or
+  // its commit completed); while it cannot be, nothing is removed: its journal stays whole. It
+  // may have written this very program: then the run is undone all the same.
+  TUninstallerStepSystem system(ownPath);
+  TUserAccount user;
+  if (!user.TakeDesktopUser()) user.TakeProcessUser();
+  TDesktopStepRights rights(&user);
+  switch (EndInterruptedInstallation(system, rights, account)) {
+    case roNothingLeft:
+    case roUndone:
+    case roCompleted:
+      break;
+    case roNotYet:
+      return Finish(quiet, ecIncomplete, EarlierRunText, MB_ICONERROR);
+    case roUntrusted:
+      return Finish(quiet, ecIncomplete, EarlierRunUntrustedText, MB_ICONERROR);
+  }
+
+  // The program folder, judged with every folder above it and held to the end: only one that
+  // administrators alone can change is worked in.
+  TProgramFolder held;
   std::vector<TRecordedFile> record;
-  if (!ReadRecord(programFolder, record)) return Finish(quiet, ecNotInstallation, NotInstallationText, MB_ICONWARNING);
+  if (held.Take(programFolder, account) != fvTrusted || !ReadRecord(programFolder, record)) {
+    // A run that made this program and was undone leaves nothing to remove but the program.
+    if (system.OwnFileGone()) {
+      held.Release();
+      MoveFileExW(programFolder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);  // removed then only if empty
+      return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
+    }
+    return Finish(quiet, ecNotInstallation, NotInstallationText, MB_ICONWARNING);
+  }
   if (payload::IsRecorderRunning()) return Finish(quiet, ecRecorderRunning, RunningText, MB_ICONWARNING);
   if (!quiet && MessageBoxW(nullptr, ConfirmText, ProductNameW, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return ecCancelled;
@@ -396,7 +452,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The shell's link object reads the links.
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
-  std::vector<std::wstring> programFileNames(std::begin(PayloadFileNames), std::end(PayloadFileNames));
+  std::vector<std::wstring> programFileNames(std::begin(ProductFileNames), std::end(ProductFileNames));
   std::vector<TRecordedFile> files = RecordedProgramFiles(record, programFileNames);
   bool complete = UnregisterComServer(files, programFolder);
   if (!complete)
@@ -413,6 +469,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!programGroup.empty()) RemoveDirectoryW(programGroup.c_str());  // only if empty
   if (com) CoUninitialize();
   // When something stayed, so do the record and the uninstaller, to be run again.
+  held.Release();
   if (!complete || !ScheduleOwnRemoval(ownPath, programFolder))
     return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
   TOwnFile recordFile(payload::JoinPath(programFolder, InstallRecordNameW));

@@ -146,13 +146,16 @@ std::string ScratchFolder() {
   return folder;
 }
 
-void BlockWriteProbe(const std::string& folder) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  const std::int64_t seconds = SecondsSince1970(
-      {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds});
-  for (std::int64_t s = seconds - 2; s < seconds + 60; ++s)
-    CreateDirectoryA(JoinPath(folder, ProbeFileName(s)).c_str(), nullptr);
+std::string LockedFolder() {
+  char locked[MAX_PATH] = "";
+  if (!GetEnvironmentVariableA("RZ_LOCKED_FOLDER", locked, MAX_PATH)) {
+    ADD_FAILURE() << "RZ_LOCKED_FOLDER is not set";
+    return {};
+  }
+  std::string folder = std::string("Z:") + locked;
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  return folder;
 }
 
 bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
@@ -170,6 +173,7 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
 }
 
 void WizardTest::SetUp() {
+  ASSERT_TRUE(user.TakeProcessUser());
   SettingsKey::Remove();
   scratch = ScratchFolder();
 }
@@ -182,7 +186,7 @@ void WizardTest::TearDown() {
 
 void WizardTest::Open() {
   GlobalConfig = new TGlobalConfig();
-  form = std::make_unique<TFormMain>(env, env.windows);
+  form = std::make_unique<TFormMain>(env, env.windows, user);
   ASSERT_TRUE(form->Create());
   env.owner = form->Handle();
 }

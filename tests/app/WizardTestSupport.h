@@ -55,9 +55,9 @@ std::wstring ReadText(const wchar_t* name);
 
 // A fresh scratch folder for the running test (removed with its content first).
 std::string ScratchFolder();
-// Makes the write probe fail in `folder` for the next minute: the probe's file names for
-// those seconds are taken by folders.
-void BlockWriteProbe(const std::string& folder);
+// A folder in which nothing can be made (the test's wrapper makes it immutable with chattr +i and
+// passes its Linux path in RZ_LOCKED_FOLDER): the write probe fails there.
+std::string LockedFolder();
 // Handles this thread's messages until `done` holds or `milliseconds` have passed.
 bool PumpUntil(const std::function<bool()>& done, int milliseconds = 30000);
 
@@ -75,6 +75,7 @@ protected:
   int VisiblePage() const { return form->PageControl1.ActivePageIndex(); }
 
   TScriptedDialogs env;
+  TUserAccount user;  // this process's: the user whose part the installation is
   std::unique_ptr<TFormMain> form;
   std::string scratch;
 };

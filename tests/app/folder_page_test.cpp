@@ -61,11 +61,11 @@ TEST_F(WizardTest, FolderValidation) {
     SCOPED_TRACE(c.name);
     scratch = ScratchFolder();
     for (const char* path : c.existBefore) CreateDirectoryA(Expand(path, scratch).c_str(), nullptr);
-    if (c.unwritable) {
-      CreateDirectoryA(Expand(c.unwritable, scratch).c_str(), nullptr);
-      BlockWriteProbe(Expand(c.unwritable, scratch));
-    }
-    GoToFolders(Expand(c.program, scratch), Expand(c.record, scratch), Expand(c.offline, scratch));
+    // The folder the write probe fails in is the locked one.
+    auto folder = [&](const char* path) {
+      return c.unwritable && std::string(path) == c.unwritable ? LockedFolder() : Expand(path, scratch);
+    };
+    GoToFolders(folder(c.program), folder(c.record), folder(c.offline));
     if (c.textId) env.Answer(IDOK);
     form->btnNext.Click();
     if (c.textId) {
@@ -155,10 +155,8 @@ TEST_P(BrowseTest, FolderThatCannotBeCreatedLeavesTheEdit) {
 }
 
 TEST_P(BrowseTest, UnwritableFolderIsRefusedOnlyFromVistaOn) {
-  const std::string locked = scratch + "\\locked", open = scratch + "\\open";
-  CreateDirectoryA(locked.c_str(), nullptr);
+  const std::string locked = LockedFolder(), open = scratch + "\\open";
   CreateDirectoryA(open.c_str(), nullptr);
-  BlockWriteProbe(locked);
   if (GetParam()) {
     env.Answer(IDOK);
     Browse({locked, open});
@@ -184,9 +182,7 @@ TEST_F(WizardTest, VistaBrowseCancelledAfterAnUnwritableFolderLeavesTheEdit) {
   Open();
   form->btnNext.Click();
   const std::wstring original = form->edtOptions1ProgramFolder.Text();
-  const std::string locked = scratch + "\\locked";
-  CreateDirectoryA(locked.c_str(), nullptr);
-  BlockWriteProbe(locked);
+  const std::string locked = LockedFolder();
   env.browseAnswers = {AnsiToWide(locked), L""};
   env.Answer(IDOK);
   form->btnBrowserFolder.Click();

@@ -45,12 +45,14 @@ protected:
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CreateLanguageManager();
     GlobalConfig = new TGlobalConfig();
+    ASSERT_TRUE(user.TakeProcessUser());
   }
   void TearDown() override {
     delete GlobalConfig;
     GlobalConfig = nullptr;
     CoUninitialize();
   }
+  TUserAccount user;
 };
 
 TEST_F(Unattended, InstallsWithoutAWindowOfItsOwn) {
@@ -58,7 +60,7 @@ TEST_F(Unattended, InstallsWithoutAWindowOfItsOwn) {
   options.mode = rmVerySilent;
   options.programFolder = L"C:\\Unattended Recorder";
   options.quickLaunchLink = false;
-  EXPECT_EQ(RunUnattended(options, {6, 1, 7601}), ecInstalled);
+  EXPECT_EQ(RunUnattended(options, {6, 1, 7601}, user), ecInstalled);
   for (const wchar_t* file : {L"PalvoRecorder.exe", L"accpal.dll", L"uninstall.exe", L"uninstall.dat"})
     EXPECT_NE(GetFileAttributesW((options.programFolder + L"\\" + file).c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(ClassRegistered(FormWindowClassName)) << "no form";
@@ -72,7 +74,7 @@ TEST_F(Unattended, AQuestionGetsItsUnattendedAnswer) {
   TSetupOptions options;
   options.mode = rmVerySilent;
   options.programFolder = L"C:\\No Such Parent\\Recorder";
-  EXPECT_EQ(RunUnattended(options, {6, 1, 7601}), ecInstallFailed);
+  EXPECT_EQ(RunUnattended(options, {6, 1, 7601}, user), ecInstallFailed);
   EXPECT_EQ(GetFileAttributesW(L"C:\\No Such Parent"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(WindowsOfThisThread(), std::vector<std::wstring>{});
 }
@@ -94,15 +96,15 @@ public:
 TEST_F(Unattended, TheSessionsPagesAndQuestions) {
   TRecordedQuestions questions;
   const TWindowsVersion windows{6, 1, 7601};
-  TSetupSession session(questions, windows);
+  TSetupSession session(questions, windows, user);
   EXPECT_EQ(session.Page(), wpWelcome);
   session.Back();
   EXPECT_EQ(session.Page(), wpWelcome) << "nothing before the first page";
-  EXPECT_FALSE(session.AcceptFolders(DefaultFolderChoices())) << "folders are accepted on the folder page only";
+  EXPECT_FALSE(session.AcceptFolders(DefaultFolderChoices(user))) << "folders are accepted on the folder page only";
   session.ShowFolders();
   EXPECT_EQ(session.Page(), wpFolders);
 
-  TFolderChoices same = DefaultFolderChoices();
+  TFolderChoices same = DefaultFolderChoices(user);
   same.offlineRecord = same.record;
   EXPECT_FALSE(session.AcceptFolders(same));
   ASSERT_EQ(questions.asked.size(), 1u);
@@ -110,23 +112,23 @@ TEST_F(Unattended, TheSessionsPagesAndQuestions) {
   EXPECT_EQ(questions.asked[0].unattended, IDOK);
   EXPECT_EQ(session.Page(), wpFolders);
 
-  ASSERT_TRUE(session.AcceptFolders(DefaultFolderChoices()));
+  ASSERT_TRUE(session.AcceptFolders(DefaultFolderChoices(user)));
   EXPECT_EQ(session.Page(), wpAudioFormat);
   session.Back();
   EXPECT_EQ(session.Page(), wpFolders);
-  ASSERT_TRUE(session.AcceptFolders(DefaultFolderChoices()));
+  ASSERT_TRUE(session.AcceptFolders(DefaultFolderChoices(user)));
 
   // The recorder runs: Retry asks again, the unattended answer gives up.
   HANDLE recorder = CreateMutexW(nullptr, FALSE, L"R.PalvoMutex");
   questions.asked.clear();
   questions.answers = {IDRETRY};
-  EXPECT_EQ(session.PrepareInstallation({DefaultFolderChoices(), {}, {}}), TSetupSession::prGivenUp);
+  EXPECT_EQ(session.PrepareInstallation({DefaultFolderChoices(user), TAudioChoices(), TFinishChoices()}), TSetupSession::prGivenUp);
   CloseHandle(recorder);
   ASSERT_EQ(questions.asked.size(), 2u);
   EXPECT_EQ(questions.asked[1].type, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONINFORMATION));
   EXPECT_EQ(questions.asked[1].unattended, IDCANCEL);
   EXPECT_EQ(session.ExitCode(), ecCancelled) << "nothing was installed";
-  EXPECT_EQ(session.PrepareInstallation({DefaultFolderChoices(), {}, {}}), TSetupSession::prReady);
+  EXPECT_EQ(session.PrepareInstallation({DefaultFolderChoices(user), TAudioChoices(), TFinishChoices()}), TSetupSession::prReady);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "../TestCodePages.h"
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -18,15 +17,6 @@ const char Separator[] = "\\";
 #else
 const char Separator[] = "/";
 #endif
-
-// The C library's own UTC conversion, as the reference.
-std::int64_t UtcSeconds(std::tm tm) {
-#ifdef _WIN32
-  return std::int64_t(_mkgmtime64(&tm));  // time_t has 32 bits in the i686 C runtime
-#else
-  return std::int64_t(timegm(&tm));
-#endif
-}
 
 // The second byte of these two characters of code page 936 is 0x5C, the byte of "\\".
 const TCodePage936 CodePage936;
@@ -144,37 +134,6 @@ TEST(SplitExtension, ASecondByte5CEndsNoComponent) {
     EXPECT_EQ(stem, c.stem) << c.path;
     EXPECT_EQ(extension, c.extension) << c.path;
   }
-}
-
-TEST(SecondsSince1970, CountsTheWallClockAsUtcAndRounds) {
-  const struct {
-    TWallClockTime time;
-  } cases[] = {
-      {{1970, 1, 1, 0, 0, 0, 0}},   {{2000, 2, 29, 23, 59, 59, 0}}, {{2026, 12, 12, 21, 36, 14, 0}},
-      {{1999, 12, 31, 12, 0, 1, 0}}, {{2038, 1, 19, 3, 14, 8, 0}},  {{2100, 3, 1, 0, 0, 0, 0}},
-  };
-  for (const auto& c : cases) {
-    std::tm tm{};
-    tm.tm_year = c.time.year - 1900;
-    tm.tm_mon = c.time.month - 1;
-    tm.tm_mday = c.time.day;
-    tm.tm_hour = c.time.hour;
-    tm.tm_min = c.time.minute;
-    tm.tm_sec = c.time.second;
-    const std::int64_t expected = UtcSeconds(tm);
-    EXPECT_EQ(SecondsSince1970(c.time), expected) << c.time.year << "-" << c.time.month;
-    TWallClockTime later = c.time;
-    later.milliseconds = 499;
-    EXPECT_EQ(SecondsSince1970(later), expected);
-    later.milliseconds = 500;
-    EXPECT_EQ(SecondsSince1970(later), expected + 1);
-  }
-}
-
-TEST(ProbeFileName, IsTheDigestOfTheDecimalSeconds) {
-  EXPECT_EQ(ProbeFileName(1765573200), MD5Hex("1765573200"));
-  EXPECT_EQ(ProbeFileName(0), MD5Hex("0"));
-  EXPECT_EQ(ProbeFileName(1765573200).size(), 32u);
 }
 
 class UniqueFileNameTest : public ::testing::Test {

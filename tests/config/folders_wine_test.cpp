@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,13 +39,39 @@ std::string FreshFolder(const std::string& name) {
   return path.string();
 }
 
-std::string ProbeNameAt(std::int64_t seconds) { return ProbeFileName(seconds); }
-
-std::int64_t NowSeconds() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return SecondsSince1970({now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                           now.wMilliseconds});
+// The names of the files made in a folder while `action` runs, as the folder's change
+// notifications report them.
+std::vector<std::wstring> FilesMadeDuring(const std::string& folder, const std::function<void()>& action) {
+  HANDLE watched = CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+  std::vector<std::wstring> names;
+  if (watched == INVALID_HANDLE_VALUE) return names;
+  alignas(DWORD) BYTE buffer[16384];
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  auto watch = [&] {
+    ResetEvent(overlapped.hEvent);
+    return ReadDirectoryChangesW(watched, buffer, sizeof buffer, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, nullptr,
+                                 &overlapped, nullptr);
+  };
+  if (watch()) {
+    action();
+    DWORD size = 0;
+    while (WaitForSingleObject(overlapped.hEvent, 1000) == WAIT_OBJECT_0 &&
+           GetOverlappedResult(watched, &overlapped, &size, FALSE) && size > 0) {
+      for (auto* change = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(buffer);;
+           change = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(reinterpret_cast<BYTE*>(change) + change->NextEntryOffset)) {
+        if (change->Action == FILE_ACTION_ADDED)
+          names.emplace_back(change->FileName, change->FileNameLength / sizeof(wchar_t));
+        if (change->NextEntryOffset == 0) break;
+      }
+      if (!watch()) break;
+    }
+  }
+  CancelIo(watched);
+  CloseHandle(overlapped.hEvent);
+  CloseHandle(watched);
+  return names;
 }
 
 }  // namespace
@@ -113,23 +141,27 @@ TEST(IsFolderWritable, IsFalseForNothingOrAMissingFolder) {
   EXPECT_FALSE(TUtils::IsFolderWritable(fs::temp_directory_path().string() + "\\rz_no_such_folder"));
 }
 
-// A probe file left from this second makes the next probe take the "(0)" name.
-TEST(IsFolderWritable, ASecondProbeInTheSameSecondTakesAFreeName) {
-  const std::string folder = FreshFolder("rz_probe_twice");
-  const std::int64_t now = NowSeconds();
-  std::set<std::string> planted;
-  for (std::int64_t second = now; second <= now + 2; ++second) {
-    planted.insert(ProbeNameAt(second));
-    std::ofstream(folder + "\\" + ProbeNameAt(second)) << "earlier probe";
+// The probe's file takes a name nobody can foresee (a process of the user could make a
+// foreseeable one beforehand, a link to elsewhere): another one every time, gone afterwards, and
+// files already there are never touched.
+TEST(IsFolderWritable, ProbesWithANewUnforeseeableNameEveryTime) {
+  const std::string folder = FreshFolder("rz_probe_names");
+  std::ofstream(folder + "\\Test.txt") << "a file of the user's";
+  std::vector<std::wstring> names = FilesMadeDuring(folder, [&] {
+    EXPECT_TRUE(TUtils::IsFolderWritable(folder));
+    EXPECT_TRUE(TUtils::IsFolderWritable(folder));
+  });
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_NE(names[0], names[1]);
+  for (const std::wstring& name : names) {
+    EXPECT_GE(name.size(), 32u) << "too few random digits";
+    EXPECT_EQ(name.find(L"Test"), std::wstring::npos);
   }
-  EXPECT_TRUE(TUtils::IsFolderWritable(folder));
-  EXPECT_EQ(Entries(folder), planted);
-  for (const std::string& name : planted) {
-    std::ifstream file(folder + "\\" + name);
-    std::string text;
-    std::getline(file, text);
-    EXPECT_EQ(text, "earlier probe");  // not overwritten
-  }
+  EXPECT_EQ(Entries(folder), std::set<std::string>{"Test.txt"});
+  std::ifstream file(folder + "\\Test.txt");
+  std::string text;
+  std::getline(file, text);
+  EXPECT_EQ(text, "a file of the user's");
   fs::remove_all(folder);
 }
 

@@ -18,7 +18,7 @@
 
 #include "InstallRecord.h"
 #include "PalvoAccess.h"
-#include "PayloadFileNames.h"
+#include "ProductFiles.h"
 #include "PayloadTestSupport.h"
 #include "PlantedLibraryPath.h"
 #include "Sha256.h"
@@ -170,7 +170,7 @@ protected:
               group_ + L"\\Uninstall Quorvel Palvo Recorder.lnk",
               ShellFolder(L"Desktop") + L"\\Quorvel Palvo Recorder.lnk",
               quickLaunch_ + L"\\Quorvel Palvo Recorder.lnk"};
-    for (const wchar_t* name : PayloadFileNames) {
+    for (const wchar_t* name : ProductFileNames) {
       names_.push_back(name);
       files_.push_back(program_ + L"\\" + name);
     }

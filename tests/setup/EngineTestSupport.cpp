@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "AnsiText.h"
+#include "FileNames.h"
 #include "SetupThread.h"
 
 namespace {
@@ -195,4 +197,12 @@ bool TMessageRecorder::PumpUntilFinished(HANDLE done, DWORD limitMilliseconds) {
     if (signalled && Finished()) return true;
   }
   return false;
+}
+
+TTestTarget::TTestTarget(const std::string& folder) {
+  FReady = FUser.TakeProcessUser() &&
+           FFolder.Take(FullFolderPath(AnsiToWide(folder)), InstallingAccount(false)) == fvTrusted;
+  target.programFolder = &FFolder;
+  target.user = &FUser;
+  target.linkFolders = UserLinkFolders(HKEY_CURRENT_USER);
 }

@@ -75,3 +75,21 @@ private:
   HWND FWindow = nullptr;
   std::vector<TRecordedMessage> FMessages;
 };
+
+#include "InstallEngine.h"
+
+// What an engine test installs for: the folder (made full, judged and held) and this process's
+// user, with the user's link folders; no settings.
+class TTestTarget {
+public:
+  explicit TTestTarget(const std::string& folder);
+  TTestTarget(const TTestTarget&) = delete;
+  TTestTarget& operator=(const TTestTarget&) = delete;
+  bool Ready() const { return FReady; }
+  TInstallTarget target;
+
+private:
+  TProgramFolder FFolder;
+  TUserAccount FUser;
+  bool FReady = false;
+};

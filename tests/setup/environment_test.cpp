@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "RunningRecorder.h"
 #include "TUtils.h"
 
 TEST(IsRecorderRunning, TrueOnlyWhileTheMutexIsHeld) {

@@ -36,9 +36,9 @@ public:
   static constexpr const char* FailingFile = "vorbis";
 
 protected:
-  std::string ExtractPayloadFile(const std::string& name, const std::string& extension) override {
-    if (name == FailingFile) throw std::bad_alloc();
-    return TInstallEngine::ExtractPayloadFile(name, extension);
+  bool WritePayloadFile(const TPayloadFile& payload, const std::string& path) override {
+    if (payload.baseName == std::string(FailingFile)) throw std::bad_alloc();
+    return TInstallEngine::WritePayloadFile(payload, path);
   }
 };
 
@@ -48,9 +48,7 @@ public:
   static constexpr const char* FailingFile = TOutOfMemoryEngine::FailingFile;
 
 protected:
-  std::unique_ptr<TInstallEngine> MakeEngine() override {
-    return std::make_unique<TOutOfMemoryEngine>(TargetFolder, *Journal);
-  }
+  std::unique_ptr<TInstallEngine> MakeEngine() override { return std::make_unique<TOutOfMemoryEngine>(Target); }
 };
 
 // Replaces accpal.dll right after it was written and closed, before it is held, with another
@@ -60,11 +58,11 @@ public:
   using TInstallEngine::TInstallEngine;
 
 protected:
-  std::string ExtractPayloadFile(const std::string& name, const std::string& extension) override {
-    std::string path = TInstallEngine::ExtractPayloadFile(name, extension);
-    if (!path.empty() && lstrcmpiA((name + extension).c_str(), "accpal.dll") == 0)
+  bool WritePayloadFile(const TPayloadFile& payload, const std::string& path) override {
+    const bool written = TInstallEngine::WritePayloadFile(payload, path);
+    if (written && payload.role == prComServer)
       WriteWholeFile(path, ReadWholeFile(FixturePath("rz_test_com.dll")) + "swapped");
-    return path;
+    return written;
   }
 };
 
@@ -73,9 +71,7 @@ public:
   using TObservedSetupThread::TObservedSetupThread;
 
 protected:
-  std::unique_ptr<TInstallEngine> MakeEngine() override {
-    return std::make_unique<TSwappingEngine>(TargetFolder, *Journal);
-  }
+  std::unique_ptr<TInstallEngine> MakeEngine() override { return std::make_unique<TSwappingEngine>(Target); }
 };
 
 // A worker the system will not let run.
@@ -109,20 +105,15 @@ TMessageRecorder* RunSetup(const std::string& folder,
   auto* recorder = new TMessageRecorder;
   recorder->onMessage = std::move(onMessage);
   HANDLE destroyed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  TInstallJournal journal;
-  EXPECT_TRUE(journal.Begin());
+  TTestTarget target(folder);
+  EXPECT_TRUE(target.Ready());
   auto* thread = new TWorker(destroyed);
-  thread->TargetFolder = folder;
+  thread->Target = target.target;
   thread->NotifyWindow = recorder->Window();
-  thread->Journal = &journal;
   thread->Start();
   EXPECT_TRUE(recorder->PumpUntilFinished(destroyed, 60000)) << "the run did not end, or the worker did not free itself";
   CloseHandle(destroyed);
-  // What the installation session does with the journal after the worker's last word.
-  if (!recorder->Messages().empty() && recorder->Messages().back().message == WM_SETUP_DONE)
-    journal.Commit();
-  else
-    EXPECT_TRUE(journal.RollBack());
+  EXPECT_FALSE(TInstallJournal::Left()) << "the run commits or undoes what it did";
   return recorder;
 }
 
@@ -200,8 +191,8 @@ TEST(SetupThread, TargetFolderEndingInBackslashAndOlderFiles) {
   EXPECT_EQ(ReadShellLink(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk").target, folder + "\\PalvoRecorder.exe");
 }
 
-// A file that cannot be written fails the run once every file has been tried: no links, no
-// registration.
+// A file that cannot be written fails the run at once: no file after it, no links, no
+// registration, and the files before it undone.
 TEST(SetupThread, HeldCodecLibraryFailsTheRun) {
   std::string folder = FreshFolder("worker_lame");
   std::string lame = folder + "\\lame_enc.dll";
@@ -210,8 +201,9 @@ TEST(SetupThread, HeldCodecLibraryFailsTheRun) {
   ASSERT_TRUE(holder.Holding());
   std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
   holder.Release();
-  EXPECT_EQ(Received(*recorder), Expected(STEP_PROGRAM_GROUP - 1, WM_SETUP_FAILED));
+  EXPECT_EQ(Received(*recorder), Expected(3, WM_SETUP_FAILED)) << "lame_enc.dll is the fourth";
   EXPECT_EQ(ReadWholeFile(lame), "old encoder");
+  EXPECT_FALSE(PathExists(folder + "\\uninstall.exe")) << "written before it, and undone";
   EXPECT_FALSE(PathExists(ProgramGroup() + "\\Quorvel Palvo Recorder.lnk"));
   EXPECT_FALSE(PayloadClassCreatable());
 }
@@ -224,7 +216,7 @@ TEST(SetupThread, HeldComLibraryFailsTheRun) {
   ASSERT_TRUE(holder.Holding());
   std::unique_ptr<TMessageRecorder> recorder(RunSetup(folder));
   holder.Release();
-  EXPECT_EQ(Received(*recorder), Expected(STEP_PROGRAM_GROUP - 1, WM_SETUP_FAILED));
+  EXPECT_EQ(Received(*recorder), Expected(1, WM_SETUP_FAILED)) << "accpal.dll is the second";
   EXPECT_EQ(ReadWholeFile(accpal), "old library");
   EXPECT_FALSE(PayloadClassCreatable());
 }

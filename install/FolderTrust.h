@@ -1,7 +1,9 @@
 #pragma once
 // Whether an existing folder may become the program folder of an installation that runs with
 // administrator rights: the setup writes programs there and runs one of them elevated, so no
-// one but administrators may be able to change what is in it.
+// one but administrators may be able to change what is in it, nor delete, rename or take over
+// any folder on its way from the drive's root (a renamed parent and a new one in its place
+// would lead every later step elsewhere).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@ struct TAccessEntry {
   bool allows;          // an allow entry; deny entries only take access away
   std::string sid;
   std::uint32_t mask;   // the access it names (generic rights included)
+  bool inheritOnly = false;  // only passed on to what is made inside, not the folder's own
 };
 
 struct TFolderSecurity {
@@ -29,6 +32,9 @@ struct TFolderSecurity {
 struct TInstallingAccount {
   std::string user;
   bool hasUnelevatedTwin = false;
+  // Below Windows 6, Power Users can make themselves administrators, and Program Files grants
+  // them Modify: they count with administrators there.
+  bool powerUsersAreAdministrators = false;
 };
 
 enum TFolderVerdict {
@@ -38,6 +44,11 @@ enum TFolderVerdict {
 };
 
 TFolderVerdict JudgeProgramFolder(const TFolderSecurity& folder, const TInstallingAccount& account);
+// The program folder and every folder above it, the drive's root first and the program folder
+// last: none is a link; nobody but administrators, SYSTEM and TrustedInstaller may delete or
+// rename a folder on the way, change its access list or owner, or delete what its parent holds;
+// the program folder itself as JudgeProgramFolder has it.
+TFolderVerdict JudgeProgramFolderChain(const std::vector<TFolderSecurity>& chain, const TInstallingAccount& account);
 
 // The security descriptor (SDDL) of a program folder the setup makes outside the Program Files
 // folder: as Program Files', full control for administrators and SYSTEM, read and execute for
@@ -48,16 +59,21 @@ extern const wchar_t ProtectedProgramFolderSddl[];
 bool IsInsideFolder(const std::string& path, const std::string& folder,
                     const TAnsiCodePage& codePage = ActiveAnsiCodePage());
 
+// The folders from the drive's root (or the share) down to a full path (WidePath.h), the root
+// first: "C:\", "C:\a", "C:\a\b".
+std::vector<std::wstring> FoldersOnTheWay(const std::wstring& fullPath);
+
 #ifdef _WIN32
 // What the system says of a folder; false when it cannot be read (the folder is then not to be
 // trusted either).
-bool ReadFolderSecurity(const std::string& folder, TFolderSecurity& security);
-// The account of this process.
-TInstallingAccount InstallingAccount();
-// Makes the program folder, one level as TUtils::CreateFolder: inside the Program Files folder
-// as everything there, elsewhere with ProtectedProgramFolderSddl.
-bool CreateProgramFolder(const std::string& folder);
-// Whether an existing folder may be the program folder (JudgeProgramFolder); a folder that
-// cannot be, and why, goes to the log.
-bool IsTrustedProgramFolder(const std::string& folder);
+bool ReadFolderSecurity(const std::wstring& folder, TFolderSecurity& security);
+// The account of this process; Power Users count with administrators below Windows 6.
+TInstallingAccount InstallingAccount(bool beforeWindows6);
+// Makes the program folder (a full path), one level as TUtils::CreateFolder: inside the Program
+// Files folder (the known folder, compared as full paths) as everything there, elsewhere with
+// ProtectedProgramFolderSddl.
+bool CreateProgramFolder(const std::wstring& folder);
+// Whether a folder may be the program folder (JudgeProgramFolderChain on the folders the system
+// reads); a folder that cannot be, and why, goes to the log.
+TFolderVerdict JudgeProgramFolderOnDisk(const std::wstring& folder, const TInstallingAccount& account);
 #endif

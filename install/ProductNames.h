@@ -34,8 +34,13 @@ RZ_PRODUCT_TEXT(RecorderMutexName, "R.PalvoMutex")
 RZ_PRODUCT_TEXT(SetupLockNamespace, "REzezuSetup")
 RZ_PRODUCT_TEXT(SetupLockName, "REzezuSetup\\Running")
 RZ_PRODUCT_TEXT(SetupMutexName, "Global\\REzezuSetup.Running")
-// The journal of an installation in progress, under HKEY_LOCAL_MACHINE (InstallJournal.h).
+// The journal of an installation in progress: its file in the program folder, named under
+// HKEY_LOCAL_MACHINE (InstallJournal.h).
 RZ_PRODUCT_TEXT(SetupJournalKey, "Software\\Quorvel\\Palvo Recorder\\Setup journal")
+RZ_PRODUCT_TEXT(JournalFileName, "install.journal")
+// The choices of an installation for all users, which each user's recorder takes as its
+// settings the first time it starts, under HKEY_LOCAL_MACHINE.
+RZ_PRODUCT_TEXT(MachineDefaultsKey, "Software\\Quorvel\\Palvo Recorder\\Defaults")
 // The COM class of accpal.dll and its ProgID, under HKEY_LOCAL_MACHINE (PalvoAccess.h).
 #define RZ_COM_CLASS_ID "{E55F7C0F-6AC9-4B5C-825C-C8DA84578FE2}"
 #define RZ_COM_PROG_ID "Palvo.Access"

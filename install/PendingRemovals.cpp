@@ -1,5 +1,7 @@
 #include "PendingRemovals.h"
 
+#include <algorithm>
+
 namespace {
 
 std::wstring Key(std::wstring path) {
@@ -57,4 +59,36 @@ TPendingOperations WithoutRemovalsIn(const TPendingOperations& operations, const
   for (const auto& operation : operations)
     if (!(operation.second.empty() && InOrIs(operation.first, folder))) kept.push_back(operation);
   return kept;
+}
+
+TPendingOperations RemovalsIn(const TPendingOperations& operations, const std::wstring& folder) {
+  TPendingOperations removals;
+  for (const auto& operation : operations)
+    if (operation.second.empty() && InOrIs(operation.first, folder)) removals.push_back(operation);
+  return removals;
+}
+
+TPendingOperations WithoutOperations(const TPendingOperations& operations, const TPendingOperations& forgotten) {
+  TPendingOperations kept;
+  for (const auto& operation : operations)
+    if (std::find(forgotten.begin(), forgotten.end(), operation) == forgotten.end()) kept.push_back(operation);
+  return kept;
+}
+
+TPendingOperations WithRemovalsBack(const TPendingOperations& operations, const TPendingOperations& forgotten,
+                                    const std::function<bool(const std::wstring& path)>& stillThere) {
+  TPendingOperations merged = operations;
+  for (const auto& removal : forgotten) {
+    if (!removal.second.empty()) continue;
+    const bool queued = std::any_of(merged.begin(), merged.end(), [&](const auto& operation) {
+      return operation.second.empty() && Key(operation.first) == Key(removal.first);
+    });
+    if (!queued && stillThere(PathOfPendingSource(removal.first))) merged.push_back(removal);
+  }
+  return merged;
+}
+
+std::wstring PathOfPendingSource(const std::wstring& source) {
+  const std::wstring prefix = L"\\??\\";
+  return source.compare(0, prefix.size(), prefix) == 0 ? source.substr(prefix.size()) : source;
 }

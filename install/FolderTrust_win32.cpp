@@ -1,11 +1,12 @@
 #include "FolderTrust.h"
 
 #include "SetupLog.h"
-#include "TUtils.h"
+#include "WidePath.h"
 
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -17,17 +18,26 @@ std::string SidText(PSID sid) {
   return result;
 }
 
+// The Program Files folder as the shell knows it, full and long; empty when it has none.
+std::wstring ProgramFilesFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  wchar_t full[MAX_PATH] = {};
+  const DWORD length = GetFullPathNameW(path, MAX_PATH, full, nullptr);
+  return length > 0 && length < MAX_PATH ? std::wstring(full, length) : std::wstring();
+}
+
 }  // namespace
 
-bool ReadFolderSecurity(const std::string& folder, TFolderSecurity& security) {
+bool ReadFolderSecurity(const std::wstring& folder, TFolderSecurity& security) {
   security = TFolderSecurity();
-  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   security.reparsePoint = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+  if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                             &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
   security.owner = SidText(owner);
@@ -35,21 +45,24 @@ bool ReadFolderSecurity(const std::string& folder, TFolderSecurity& security) {
   for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
     ACE_HEADER* header = nullptr;
     if (!GetAce(dacl, i, reinterpret_cast<void**>(&header))) continue;
+    const bool inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
     if (header->AceType == ACCESS_ALLOWED_ACE_TYPE || header->AceType == ACCESS_DENIED_ACE_TYPE) {
       // Both have the same layout: header, mask, SID.
       auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
-      security.entries.push_back({header->AceType == ACCESS_ALLOWED_ACE_TYPE, SidText(&ace->SidStart), ace->Mask});
+      security.entries.push_back(
+          {header->AceType == ACCESS_ALLOWED_ACE_TYPE, SidText(&ace->SidStart), ace->Mask, inheritOnly});
     } else if (header->AceType == ACCESS_ALLOWED_OBJECT_ACE_TYPE || header->AceType == ACCESS_ALLOWED_CALLBACK_ACE_TYPE) {
       // Allow entries of other forms: taken as allowing everything to someone unknown.
-      security.entries.push_back({true, "?", 0xFFFFFFFFu});
+      security.entries.push_back({true, "?", 0xFFFFFFFFu, inheritOnly});
     }
   }
   LocalFree(descriptor);
   return true;
 }
 
-TInstallingAccount InstallingAccount() {
+TInstallingAccount InstallingAccount(bool beforeWindows6) {
   TInstallingAccount account;
+  account.powerUsersAreAdministrators = beforeWindows6;
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return account;
   BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
@@ -70,32 +83,29 @@ TInstallingAccount InstallingAccount() {
   return account;
 }
 
-bool CreateProgramFolder(const std::string& folder) {
-  if (IsInsideFolder(folder, TUtils::GetProgramFilesFolder())) return TUtils::CreateFolder(folder);
+bool CreateProgramFolder(const std::wstring& folder) {
+  if (IsInsideFolder(folder, ProgramFilesFolder())) return CreateDirectoryW(folder.c_str(), nullptr) != FALSE;
   SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(ProtectedProgramFolderSddl, SDDL_REVISION_1,
                                                             &attributes.lpSecurityDescriptor, nullptr))
     return false;
-  const bool created = CreateDirectoryA(folder.c_str(), &attributes) != FALSE;
+  const bool created = CreateDirectoryW(folder.c_str(), &attributes) != FALSE;
   LocalFree(attributes.lpSecurityDescriptor);
   return created;
 }
 
-bool IsTrustedProgramFolder(const std::string& folder) {
-  TFolderSecurity security;
-  if (!ReadFolderSecurity(folder, security)) {
-    LogLine("The program folder's access list cannot be read: " + folder);
-    return false;
+TFolderVerdict JudgeProgramFolderOnDisk(const std::wstring& folder, const TInstallingAccount& account) {
+  std::vector<TFolderSecurity> chain;
+  for (const std::wstring& onTheWay : FoldersOnTheWay(folder)) {
+    chain.emplace_back();
+    if (!ReadFolderSecurity(onTheWay, chain.back())) {
+      LogLine(L"The access list of a folder on the program folder's way cannot be read: " + onTheWay);
+      return fvChangeableByOthers;
+    }
   }
-  switch (JudgeProgramFolder(security, InstallingAccount())) {
-    case fvTrusted:
-      return true;
-    case fvReparsePoint:
-      LogLine("The program folder is a link to another place: " + folder);
-      return false;
-    case fvChangeableByOthers:
-      LogLine("The program folder can be changed by others than administrators: " + folder);
-      return false;
-  }
-  return false;
+  const TFolderVerdict verdict = JudgeProgramFolderChain(chain, account);
+  if (verdict == fvReparsePoint) LogLine(L"The program folder, or a folder on its way, is a link to another place: " + folder);
+  if (verdict == fvChangeableByOthers)
+    LogLine(L"The program folder, or a folder on its way, can be changed by others than administrators: " + folder);
+  return verdict;
 }

@@ -1,0 +1,36 @@
+#include "ProgramFolder.h"
+
+#include "OpenFile.h"
+#include "SetupLog.h"
+#include "WidePath.h"
+
+TFolderVerdict TProgramFolder::Take(const std::wstring& fullPath, const TInstallingAccount& account) {
+  Release();
+  if (!IsFullPath(fullPath)) return fvChangeableByOthers;
+  const TFolderVerdict verdict = JudgeProgramFolderOnDisk(fullPath, account);
+  if (verdict != fvTrusted) return verdict;
+  // Shared for reading and writing, never for deletion: nobody removes or renames it now.
+  TOpenFile folder(fullPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, true);
+  if (!folder.Open() || !folder.NoLink() || !folder.WhereItSays() || !folder.Identity(FVolume, FIndex)) {
+    LogLine(L"The program folder cannot be held where its path says: " + fullPath);
+    return fvChangeableByOthers;
+  }
+  FHandle = folder.Detach();
+  FPath = fullPath;
+  return fvTrusted;
+}
+
+bool TProgramFolder::StillWhereItSays() const {
+  if (!Held()) return false;
+  TOpenFile now(FPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true);
+  std::uint64_t volume = 0, index = 0;
+  const bool same = now.Open() && now.NoLink() && now.WhereItSays() && now.Identity(volume, index) &&
+                    volume == FVolume && index == FIndex;
+  if (!same) LogLine(L"The program folder is no longer the folder that was checked: " + FPath);
+  return same;
+}
+
+void TProgramFolder::Release() {
+  if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  FHandle = INVALID_HANDLE_VALUE;
+}

@@ -1,0 +1,95 @@
+#include "OpenFile.h"
+
+#include "FinalPath.h"
+#include "SetupLog.h"
+
+TOpenFile::TOpenFile(const std::wstring& path, DWORD access, DWORD sharing, bool folder) : FPath(path) {
+  FHandle = CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT | (folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL),
+                        nullptr);
+  FError = FHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (Open() && folder) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(FHandle, &information) || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      Close();
+      FError = ERROR_DIRECTORY;
+    }
+  }
+}
+
+TOpenFile::~TOpenFile() { Close(); }
+
+TOpenFile::TOpenFile(TOpenFile&& other) noexcept
+    : FHandle(other.FHandle), FError(other.FError), FPath(std::move(other.FPath)) {
+  other.FHandle = INVALID_HANDLE_VALUE;
+}
+
+TOpenFile& TOpenFile::operator=(TOpenFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    FHandle = other.FHandle;
+    FError = other.FError;
+    FPath = std::move(other.FPath);
+    other.FHandle = INVALID_HANDLE_VALUE;
+  }
+  return *this;
+}
+
+void TOpenFile::Close() {
+  if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  FHandle = INVALID_HANDLE_VALUE;
+}
+
+bool TOpenFile::NoLink() const {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return Open() && GetFileInformationByHandle(FHandle, &information) &&
+         !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool TOpenFile::WhereItSays() const {
+  if (!Open()) return false;
+  if (!FinalPathFunction()) return true;
+  return FinalPathIs(FinalPathOf(FHandle), LongPathOf(FPath));
+}
+
+bool TOpenFile::Identity(std::uint64_t& volume, std::uint64_t& index) const {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!Open() || !GetFileInformationByHandle(FHandle, &information)) return false;
+  volume = information.dwVolumeSerialNumber;
+  index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return true;
+}
+
+bool TOpenFile::MarkForDeletion() {
+  using TSetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+  static const auto setInformation = reinterpret_cast<TSetInformation>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+  if (!Open()) return false;
+  if (!setInformation) {
+    // Windows XP: no elevation, no unelevated process of the user to race with.
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool folder = GetFileInformationByHandle(FHandle, &information) &&
+                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    Close();
+    return folder ? RemoveDirectoryW(FPath.c_str()) != FALSE : DeleteFileW(FPath.c_str()) != FALSE;
+  }
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return setInformation(FHandle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+std::wstring LongPathOf(const std::wstring& path) {
+  if (path.empty()) return path;
+  std::wstring result(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetLongPathNameW(path.c_str(), &result[0], static_cast<DWORD>(result.size()));
+    if (length == 0) break;
+    if (length < result.size()) {
+      result.resize(length);
+      return result;
+    }
+    result.resize(length);
+  }
+  const std::wstring::size_type slash = path.find_last_of(L'\\');
+  if (slash == std::wstring::npos || slash + 1 >= path.size() || slash < 3) return path;
+  return LongPathOf(path.substr(0, slash)) + path.substr(slash);
+}
