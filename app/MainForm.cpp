@@ -344,12 +344,9 @@ void TFormMain::BrowseRecordFolderInto(TEdit& edit) {
 
 bool TFormMain::ValidateFolders() {
   if (!FSession.AcceptFolders(FolderChoices())) return false;
-  // The folders as the checks took them: full paths.
-  const TFolderChoices& accepted = FSession.AcceptedFolders();
-  if (accepted.program != edtOptions1ProgramFolder.Text()) edtOptions1ProgramFolder.SetText(accepted.program);
-  if (accepted.record != edtOptions1RecordFolder.Text()) edtOptions1RecordFolder.SetText(accepted.record);
-  if (accepted.offlineRecord != edtOptions1OfflineRecordFolder.Text())
-    edtOptions1OfflineRecordFolder.SetText(accepted.offlineRecord);
+  // The program folder as the checks took it: its full path.
+  const std::wstring& program = FSession.AcceptedFolders().program;
+  if (program != edtOptions1ProgramFolder.Text()) edtOptions1ProgramFolder.SetText(program);
   return true;
 }
 

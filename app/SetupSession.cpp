@@ -78,30 +78,33 @@ bool TSetupSession::AcceptProgramFolder(const std::wstring& folder, bool& bad) {
 
 bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
   if (FPage != wpFolders) return false;
-  const TFolderChoices folders{FullFolderPath(chosen.program), FullFolderPath(chosen.record),
-                               FullFolderPath(chosen.offlineRecord)};
+  // The program folder is judged as the system names it; the record folders are the user's and
+  // are taken as typed.
+  const TFolderChoices folders{FullFolderPath(chosen.program), chosen.record, chosen.offlineRecord};
   // A folder without an exact ANSI form is bad: the file functions would reach another one.
   std::string program, record, offline;
   const bool programExact = WideToAnsiExactly(folders.program, program);
   const bool recordExact = WideToAnsiExactly(folders.record, record);
   const bool offlineExact = WideToAnsiExactly(folders.offlineRecord, offline);
 
-  // The record folders are the user's: tested and made with the user's rights. A missing
-  // folder is created (one level only); a folder created here is not tested.
-  bool recordBad = false, offlineBad = false;
+  // The record folders are tested, and made, with the user's rights; both are tested before
+  // any folder is made. A missing folder is created (one level only); a folder created here is
+  // not tested.
+  bool recordWritable = false, offlineWritable = false;
   {
     const TActingAsUser acting(FUser);
-    auto bad = [](const std::string& folder, bool exact) {
-      if (!exact) {
-        LogLine("Not a folder of the system's code page: " + folder);
-        return true;
-      }
-      if (FolderExists(folder)) return !TUtils::IsFolderWritable(folder);
-      return !TUtils::CreateFolder(folder);
-    };
-    recordBad = bad(record, recordExact);
-    offlineBad = bad(offline, offlineExact);
+    recordWritable = recordExact && TUtils::IsFolderWritable(record);
+    offlineWritable = offlineExact && TUtils::IsFolderWritable(offline);
   }
+  auto bad = [this](const std::string& folder, bool exact, bool testedWritable) {
+    if (!exact) {
+      LogLine("Not a folder of the system's code page: " + folder);
+      return true;
+    }
+    const TActingAsUser acting(FUser);
+    if (FolderExists(folder)) return !testedWritable;
+    return !TUtils::CreateFolder(folder);
+  };
   bool programBad = !programExact, programTrusted = true;
   if (!programExact) {
     LogLine("Not a folder of the system's code page: " + program);
@@ -109,6 +112,8 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
     programTrusted = AcceptProgramFolder(folders.program, programBad);
     if (programBad) programTrusted = true;
   }
+  const bool recordBad = bad(record, recordExact, recordWritable);
+  const bool offlineBad = bad(offline, offlineExact, offlineWritable);
   if (programBad || recordBad || offlineBad) {
     FProgramFolder.Release();
     Ask(LanguageManager->GetText(txInvalidPath), MB_OK | MB_ICONERROR, IDOK);

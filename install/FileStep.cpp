@@ -1,6 +1,7 @@
 // FILE<TAB>path<TAB>aside<TAB>existed: a file of the program folder (a payload file, the record
 // of the installation), with the machine's rights.
 #include "FilePlacement.h"
+#include "SetupLog.h"
 #include "Steps.h"
 
 namespace {
@@ -17,7 +18,14 @@ public:
     FPlacement.PutFields(line);
     return true;
   }
-  bool Do(TStepSystem& system) override { return FWrite && FPlacement.MakeRoom(system) && FWrite(FPlacement.path); }
+  bool Do(TStepSystem& system) override {
+    if (!FWrite) return false;
+    if (!FPlacement.MakeRoom(system)) {
+      LogLine(L"File not written: " + FPlacement.path + L" (the file there cannot be moved aside: a program holds it)");
+      return false;
+    }
+    return FWrite(FPlacement.path);
+  }
   bool Undo(TStepSystem& system) override { return FPlacement.Undo(system); }
   void Commit(TStepSystem& system) override { FPlacement.Commit(system); }
 

@@ -58,7 +58,9 @@ TFolderVerdict JudgeProgramFolderChain(const std::vector<TFolderSecurity>& chain
   if (chain.empty()) return fvChangeableByOthers;
   for (std::size_t i = 0; i < chain.size(); ++i) {
     const TFolderSecurity& folder = chain[i];
-    if (folder.reparsePoint) return fvReparsePoint;
+    // A drive's or a share's root is never a link (Wine reports the root of its Unix file system
+    // as a mount point).
+    if (folder.reparsePoint && i > 0) return fvReparsePoint;
     if (!folder.hasAccessList || !IsTrusted(folder.owner, account) ||
         OthersHoldOnTheFolder(folder, FolderTakingRights, account) ||
         (i > 0 && OthersHoldOnTheFolder(chain[i - 1], ChildTakingRights, account)))

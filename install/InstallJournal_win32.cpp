@@ -90,7 +90,8 @@ bool TInstallJournal::Begin(const std::wstring& programFolder) {
     TOpenFile left(FPath, DELETE | FILE_READ_ATTRIBUTES, 0);
     if (left.Open() && left.WhereItSays()) left.MarkForDeletion();
   }
-  FFile = CreateFileW(FPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+  // Others (administrators: the folder is theirs) may read it while it is written.
+  FFile = CreateFileW(FPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (FFile == INVALID_HANDLE_VALUE) return false;
   FUsed = FRoom = 0;

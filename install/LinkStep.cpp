@@ -2,6 +2,7 @@
 // user's folders with the user's rights (the program group, the desktop, Quick Launch), or for
 // all users in the machine's with the machine's.
 #include "FilePlacement.h"
+#include "SetupLog.h"
 #include "Steps.h"
 
 namespace {
@@ -20,7 +21,14 @@ public:
     line.fields.push_back(RightsText(FRights));
     return true;
   }
-  bool Do(TStepSystem& system) override { return FSave && FPlacement.MakeRoom(system) && FSave(FPlacement.path); }
+  bool Do(TStepSystem& system) override {
+    if (!FSave) return false;
+    if (!FPlacement.MakeRoom(system)) {
+      LogLine(L"Link not made: " + FPlacement.path + L" (the link there cannot be moved aside)");
+      return false;
+    }
+    return FSave(FPlacement.path);
+  }
   bool Undo(TStepSystem& system) override { return FPlacement.Undo(system); }
   void Commit(TStepSystem& system) override { FPlacement.Commit(system); }
 

@@ -30,9 +30,11 @@ std::unique_ptr<TInstallStep> LinkStepOfLine(const TJournalLine& line, const TJo
 std::unique_ptr<TInstallStep> MakeFolderStep(const std::wstring& path, TStepRights rights, bool madeBefore);
 std::unique_ptr<TInstallStep> FolderStepOfLine(const TJournalLine& line, const TJournalScope& scope);
 
-// Registry keys about to change, as they were (KeyStep.cpp).
+// Registry keys about to change, as they were (KeyStep.cpp). With `unreadableStays`, a key that
+// cannot be read (its owner denies it) is no failure: the change cannot write it either, and a
+// rollback leaves it as it is (the user's settings, whose writes never fail the installation).
 std::unique_ptr<TInstallStep> MakeKeyStep(const TKeyPlace& place, const std::vector<std::wstring>& paths,
-                                          TKeyChange change);
+                                          TKeyChange change, bool unreadableStays = false);
 std::unique_ptr<TInstallStep> KeyStepOfLine(const TJournalLine& line, const TJournalScope& scope);
 
 // The deletions an uninstaller queued for the next start of Windows in the program folder,

@@ -19,8 +19,6 @@
 #include "Steps.h"
 #include "UninstallEntry.h"
 
-namespace {
-
 // A file held open for reading, shared for reading only, as long as the object lives.
 // Taken right after the file was written and closed (a handle that may write would keep the
 // library from loading), so it is taken only when the file holds exactly what was written.
@@ -32,7 +30,12 @@ public:
   }
   TFileHold(const TFileHold&) = delete;
   TFileHold& operator=(const TFileHold&) = delete;
+  void Release() {
+    if (FFile != INVALID_HANDLE_VALUE) CloseHandle(FFile);
+    FFile = INVALID_HANDLE_VALUE;
+  }
   bool Hold(const std::string& path, const std::string& writtenSha256) {
+    Release();
     FFile = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     return FFile != INVALID_HANDLE_VALUE && !writtenSha256.empty() && FileSha256Hex(FFile) == writtenSha256;
@@ -42,10 +45,12 @@ private:
   HANDLE FFile = INVALID_HANDLE_VALUE;
 };
 
+namespace {
+
 // One transaction: its journal in the program folder, its steps, then complete or undone. A
 // program folder made for it goes with a rollback once the journal has gone from it.
 bool RunTransaction(const TInstallTarget& target, TStepList& steps, const std::function<void(std::size_t)>& stepDone,
-                    std::size_t& flushes) {
+                    std::size_t& flushes, const std::function<void()>& stepsEnded = {}) {
   TWindowsStepSystem system;
   TDesktopStepRights rights(target.user);
   TInstallJournal journal;
@@ -55,7 +60,10 @@ bool RunTransaction(const TInstallTarget& target, TStepList& steps, const std::f
     return false;
   }
   TStepRun run(system, journal, rights);
-  bool complete = run.DoAll(steps, stepDone) && run.Complete(steps);
+  bool complete = run.DoAll(steps, stepDone);
+  // What the steps held (the COM library) is let go before anything is committed or undone.
+  if (stepsEnded) stepsEnded();
+  complete = complete && run.Complete(steps);
   if (complete) {
     journal.End();
   } else if (run.UndoAll(steps)) {
@@ -94,7 +102,8 @@ TStepList TInstallEngine::BuildSteps(std::vector<int>& progressOfStep) {
   add(MakeFolderStep(folder, srMachine, FTarget.madeProgramFolder), 0);
   add(MakePendingRemovalsStep(folder), 0);
 
-  auto comServerHold = std::make_shared<TFileHold>();
+  FComServerHold = std::make_shared<TFileHold>();
+  const std::shared_ptr<TFileHold> comServerHold = FComServerHold;
   for (std::size_t i = 0; i < PayloadFileCount; ++i) {
     const TPayloadFile& payload = PayloadFiles[i];
     const std::string path = JoinPath(FTargetFolder, std::string(payload.baseName) + payload.extension);
@@ -162,7 +171,7 @@ TStepList TInstallEngine::BuildSteps(std::vector<int>& progressOfStep) {
       STEP_COM_REGISTRATION);
   add(MakeKeyStep(TKeyPlace(), {UninstallEntryKeyW}, [this] { return WriteUninstallEntry(FTargetFolder); }), 0);
   if (FTarget.storeSettings)
-    add(MakeKeyStep(FTarget.settingsPlace, {FTarget.settingsKey}, FTarget.storeSettings), 0);
+    add(MakeKeyStep(FTarget.settingsPlace, {FTarget.settingsKey}, FTarget.storeSettings, true), 0);
   return steps;
 }
 
@@ -176,7 +185,7 @@ bool TInstallEngine::RunSteps(TInstallProgress& progress) {
       [&](std::size_t step) {
         if (progressOfStep[step] != 0) progress.StepDone(progressOfStep[step]);
       },
-      FJournalFlushes);
+      FJournalFlushes, [comServerHold = FComServerHold] { comServerHold->Release(); });
   // A program folder made for this installation goes with it.
   if (!installed && FTarget.madeProgramFolder && !TInstallJournal::Left()) {
     FTarget.programFolder->Release();

@@ -10,6 +10,7 @@
 // the Programs and Features entry, the settings. Each acts with the rights it needs: the
 // machine's, or the user's (the program group, the links, the settings).
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "PayloadTable.h"
@@ -74,6 +75,7 @@ private:
   bool RunSteps(TInstallProgress& progress);
 
   TInstallTarget FTarget;
+  std::shared_ptr<class TFileHold> FComServerHold;  // the COM library, from its writing to its registration
   std::string FTargetFolder;
   std::string FUninstallerPath;
   std::string FComServerPath;

@@ -158,10 +158,12 @@ TEST(IsFolderWritable, ProbesWithANewUnforeseeableNameEveryTime) {
     EXPECT_EQ(name.find(L"Test"), std::wstring::npos);
   }
   EXPECT_EQ(Entries(folder), std::set<std::string>{"Test.txt"});
-  std::ifstream file(folder + "\\Test.txt");
-  std::string text;
-  std::getline(file, text);
-  EXPECT_EQ(text, "a file of the user's");
+  {
+    std::ifstream file(folder + "\\Test.txt");
+    std::string text;
+    std::getline(file, text);
+    EXPECT_EQ(text, "a file of the user's");
+  }
   fs::remove_all(folder);
 }
 

@@ -22,8 +22,14 @@ if(RZ_RUNS_UNDER_WINE)
                           rmdir \"$1\" 2>/dev/null; exit 0" unmount ${small_disk})
   set_tests_properties(e2e_mount_small_disk PROPERTIES FIXTURES_SETUP small_disk SKIP_RETURN_CODE 77)
   set_tests_properties(e2e_unmount_small_disk PROPERTIES FIXTURES_CLEANUP small_disk)
-  foreach(scenario RecorderRunsOutOfSpaceMidway ComLibraryRunsOutOfSpaceMidway)
-    set_tests_properties(e2e_${scenario} PROPERTIES FIXTURES_REQUIRED small_disk RESOURCE_LOCK small_disk
-                         ENVIRONMENT RZ_SMALL_DISK=${small_disk} SKIP_RETURN_CODE 77)
+  # The program folder goes right under the root of drive Y: of the test's prefix, which is the
+  # tmpfs: a folder on its way that is a mount point would be refused.
+  foreach(payload_file PalvoRecorder.exe accpal.dll)
+    string(REPLACE "." "_" payload_case ${payload_file})
+    rz_add_e2e_scenario(e2e_DiskFull_${payload_case} faults_files_e2e
+                        FILTER Files/DiskFullAt.RunsOutOfSpaceMidway/${payload_case}
+                        ENV RZ_SMALL_DISK=Y: DRIVE y=${small_disk})
+    set_tests_properties(e2e_DiskFull_${payload_case} PROPERTIES FIXTURES_REQUIRED small_disk
+                         RESOURCE_LOCK small_disk SKIP_RETURN_CODE 77)
   endforeach()
 endif()

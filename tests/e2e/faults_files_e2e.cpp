@@ -124,17 +124,19 @@ INSTANTIATE_TEST_SUITE_P(Files, HeldPayloadFile, ::testing::ValuesIn(PayloadFile
 
 // --- the disk filling up in the middle of a payload file ---
 
-// The small file system the fixtures mount (RZ_SMALL_DISK, a Linux path) as a Windows path.
+// The small file system the fixtures mount, as the drive the test's prefix has for it
+// (RZ_SMALL_DISK, "Y:"): a program folder right under a drive's root, where no folder on its way
+// is a mount point.
 std::wstring SmallDisk() {
-  const char* unixPath = std::getenv("RZ_SMALL_DISK");
-  if (!unixPath || !*unixPath) return {};
-  std::wstring path = L"Z:";
-  for (const char* c = unixPath; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-  return path;
+  const char* drive = std::getenv("RZ_SMALL_DISK");
+  if (!drive || !*drive) return {};
+  return std::wstring(drive, drive + std::char_traits<char>::length(drive));
 }
 
 constexpr int Skipped = 77;  // the scenario's SKIP_RETURN_CODE
 constexpr ULONGLONG Block = 4096;
+// The room the installation's journal takes in the program folder when it begins.
+constexpr ULONGLONG JournalRoom = 64 << 10;
 ULONGLONG Blocks(ULONGLONG bytes) { return (bytes + Block - 1) / Block * Block; }
 
 ULONGLONG FreeBytes(const std::wstring& folder) {
@@ -175,7 +177,7 @@ protected:
   // version (moved aside until the installation is complete), and `failing` runs out of
   // space halfway.
   void FillUpTo(const std::wstring& failing) {
-    ULONGLONG budget = 0;
+    ULONGLONG budget = JournalRoom;
     for (const wchar_t* file : PayloadFiles) {
       ULONGLONG size = Blocks(NewBytes(file).size());
       if (file == failing) {
@@ -205,9 +207,13 @@ protected:
   std::wstring disk_;
 };
 
-TEST_F(DiskFull, RecorderRunsOutOfSpaceMidway) {
+// A payload file runs out of space halfway: the recorder (the last file), the COM library (the
+// one that is held once written). Everything written before is undone.
+class DiskFullAt : public DiskFull, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(DiskFullAt, RunsOutOfSpaceMidway) {
   PlaceOldVersions();
-  FillUpTo(L"PalvoRecorder.exe");
+  FillUpTo(GetParam());
 
   EXPECT_FALSE(InstallWithDefaults()) << "a payload file that cannot be written fails the installation";
 
@@ -217,16 +223,6 @@ TEST_F(DiskFull, RecorderRunsOutOfSpaceMidway) {
   ExpectSettingsStored(false);
 }
 
-TEST_F(DiskFull, ComLibraryRunsOutOfSpaceMidway) {
-  PlaceOldVersions();
-  FillUpTo(L"accpal.dll");
-
-  EXPECT_FALSE(InstallWithDefaults()) << "without its COM library the installation fails";
-
-  ExpectNoFileTruncated();
-  for (const wchar_t* file : PayloadFiles)
-    EXPECT_EQ(ReadFile(folder_ + L"\\" + file), OldBytes(file)) << Narrow(file) << ": undone";
-  ExpectSettingsStored(false);
-}
+INSTANTIATE_TEST_SUITE_P(Files, DiskFullAt, ::testing::Values(L"PalvoRecorder.exe", L"accpal.dll"), CaseName);
 
 }  // namespace

@@ -320,9 +320,10 @@ TEST_F(Silent, ADamagedSetupWritesNothing) {
   std::string setup = ReadFile(options.setup);
   const std::string recorder = ReadFile(options.payload + L"\\PalvoRecorder.exe");
   ASSERT_GT(recorder.size(), 4096u);
-  const std::size_t at = setup.find(recorder.substr(recorder.size() / 2, 256));
+  // The whole recorder: a part of it may also be code of the setup's own.
+  const std::size_t at = setup.find(recorder);
   ASSERT_NE(at, std::string::npos) << "the recorder is not in the setup";
-  setup[at + 100] = static_cast<char>(setup[at + 100] ^ 0x01);
+  setup[at + recorder.size() / 2] = static_cast<char>(setup[at + recorder.size() / 2] ^ 0x01);
   CreateDirectoryW(L"C:\\Damaged", nullptr);
   ASSERT_TRUE(WriteWholeFile(L"C:\\Damaged\\REzezuSetup.exe", setup));
 

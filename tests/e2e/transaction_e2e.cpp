@@ -106,6 +106,24 @@ protected:
     RegCloseKey(key);
     return true;
   }
+
+  // The text of the journal's file as the registry names it; empty while there is none.
+  static std::string JournalText() {
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = sizeof path - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, JournalKey, L"File", RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+      return {};
+    // Shared with the setup, which writes it.
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text(1 << 16, '\0');
+    DWORD read = 0;
+    ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
+    return text;
+  }
 };
 
 // An upgrade over an installation with one file held open fails with 1603 and leaves everything
@@ -180,17 +198,8 @@ TEST_F(Transaction, AKilledInstallationIsUndoneByTheNextRun) {
   for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
     WindowDriver setup;
     ASSERT_TRUE(setup.Launch(options.setup, {}, L"/S"));
-    // Kill it as soon as its journal names a file written.
-    while (setup.Running() && !caught) {
-      HKEY key = nullptr;
-      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, JournalKey, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
-      wchar_t steps[8192] = {};
-      DWORD size = sizeof steps - 2 * sizeof(wchar_t);
-      RegQueryValueExW(key, L"Steps", nullptr, nullptr, reinterpret_cast<BYTE*>(steps), &size);
-      RegCloseKey(key);
-      for (const wchar_t* p = steps; *p && !caught; p += wcslen(p) + 1)
-        caught = wcsncmp(p, L"F\t", 2) == 0 && wcsstr(p, L".dll") != nullptr;
-    }
+    // Kill it as soon as its journal names a library about to be written.
+    while (setup.Running() && !caught) caught = JournalText().find(".dll\t") != std::string::npos;
     if (caught) {
       std::vector<HANDLE> threads = setup.SuspendAllThreadsBut(0);
       setup.Terminate();
@@ -221,8 +230,9 @@ TEST_F(Transaction, AKilledInstallationIsUndoneByTheNextRun) {
 // once the file is free.
 TEST_F(Transaction, ARunLeftThatCannotBeUndoneYetStopsTheNextOne) {
   CreateDirectoryW(L"C:\\Earlier", nullptr);
-  const std::wstring made = L"C:\\Earlier\\made.dll";
-  // A journal naming the file, which this test holds open.
+  const std::wstring made = L"C:\\Earlier\\libgain.dll";
+  // A journal as the setup's earlier version left it (its lines in the registry) naming the
+  // file, which this test holds open.
   auto leaveRun = [&] {
     HANDLE file = CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     HKEY key = nullptr;

@@ -6,12 +6,13 @@
 #
 # Usage: wine-run.sh --template DIR --work DIR [--name NAME] [--timeout SECONDS]
 #                    [--locale LOCALE] [--x11 | --no-display] [--dpi DPI] [--keep] [--env NAME=VALUE]...
-#                    -- PROGRAM [ARGS...]
+#                    [--drive LETTER=LINUX_FOLDER]... -- PROGRAM [ARGS...]
 #   --x11         a real X display (Xvfb when there is none) instead of Wine's null driver
 #   --no-display  Wine's X11 driver without any display: no window can be created
 #   --dpi DPI     the display's dots per inch (96 is 100 %, 144 is 150 %, 192 is 200 %)
+#   --drive       a drive of the prefix whose root is the Linux folder ("y=/mnt/small")
 set -uo pipefail
-template= work= name=run timeout=120 locale=en_US.UTF-8 x11=0 no_display=0 keep=0 envs=() dpi=
+template= work= name=run timeout=120 locale=en_US.UTF-8 x11=0 no_display=0 keep=0 envs=() dpi= drives=()
 while [ $# -gt 0 ]; do
   case $1 in
     --template) template=$2; shift 2 ;;
@@ -24,6 +25,7 @@ while [ $# -gt 0 ]; do
     --dpi) dpi=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --env) envs+=("$2"); shift 2 ;;
+    --drive) drives+=("$2"); shift 2 ;;
     --) shift; break ;;
     *) echo "wine-run.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -47,6 +49,9 @@ if [ -n "$dpi" ]; then
   sed -i "s/^\"LogPixels\"=dword:.*/\"LogPixels\"=dword:$hex/" "$run/prefix/user.reg" "$run/prefix/system.reg"
   sed -i "/^\[Control Panel\\\\\\\\Desktop\]/a \"LogPixels\"=dword:$hex" "$run/prefix/user.reg"
 fi
+for drive in "${drives[@]}"; do
+  ln -sfn "${drive#*=}" "$run/prefix/dosdevices/${drive%%=*}:"
+done
 if [ $x11 = 1 ] || [ $no_display = 1 ]; then
   sed -i 's/^"Graphics"="null"/"Graphics"="x11"/' "$run/prefix/user.reg"
 fi
