@@ -202,7 +202,13 @@ void TSetupSession::InstallationEnded(bool installed) {
 void TSetupSession::Finish(const TFinishChoices& finish) {
   if (FOutcome != ocInstalled) return;
   const std::string recorder = RecorderExePath();
-  if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater()) TUtils::ShellOpen(recorder);
+  // The recorder is the user's: it runs with the user's rights.
+  if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater()) {
+    if (FUser.IsProcessUser())
+      TUtils::ShellOpen(recorder);
+    else
+      StartProgramAsUser(FUser, AnsiToWide(recorder));
+  }
   if (finish.desktopLink || finish.quickLaunchLink)
     MakeFinishLinks(Target(), recorder, finish.desktopLink, finish.quickLaunchLink);
 }

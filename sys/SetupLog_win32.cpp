@@ -115,12 +115,35 @@ private:
 
 bool OpenSetupLog(const std::wstring& path) {
   PrepareLock();
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  if (!IsPlainFile(file)) {
-    CloseHandle(file);
-    return false;
+  // The file as the system names it, in a folder that is where its name says, held while the
+  // log is made or opened in it.
+  wchar_t full[MAX_PATH + 1] = {};
+  LPWSTR name = nullptr;
+  const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, &name);
+  if (length == 0 || length > MAX_PATH || !name || name == full) return false;
+  const std::wstring folder(full, name);
+  const THeldFolder held(folder);
+  if (!held.WhereItSays()) return false;
+  TPrivateFileSecurity security;
+  if (!security.Attributes()) return false;
+  // A new log is readable only by the account and administrators; an existing one is appended
+  // to when it is a plain file where its name says.
+  HANDLE file = CreateFileW(full, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, security.Attributes(),
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    file = CreateFileW(full, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    wchar_t longForm[MAX_PATH + 1] = {};
+    const DWORD longLength = GetLongPathNameW(full, longForm, MAX_PATH + 1);
+    const bool whereItSays =
+        !FinalPathFunction() || (longLength > 0 && longLength <= MAX_PATH && FinalPathIs(FinalPathOf(file), longForm));
+    if (!IsPlainFile(file) || !whereItSays) {
+      CloseHandle(file);
+      return false;
+    }
   }
   LogFile = file;
   return true;

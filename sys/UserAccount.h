@@ -57,6 +57,8 @@ public:
   HANDLE PrimaryToken() const { return FPrimaryToken; }
   // Whether this process runs as LocalSystem.
   static bool ProcessIsLocalSystem();
+  // Whether the user is the account this process runs as.
+  bool IsProcessUser() const;
 
 private:
   bool Take(HANDLE token, TInstallingUser kind);
@@ -81,6 +83,10 @@ private:
   HANDLE FPrevious = nullptr;
   bool FActing = false;
 };
+
+// Starts a program with the user's token, shown normally, when the file exists (a user who is not
+// this process's account). False when it was not started.
+bool StartProgramAsUser(const TUserAccount& user, const std::wstring& path);
 
 // Whether this process has administrator rights (the Administrators group in its token, enabled).
 bool ProcessIsAdministrator();

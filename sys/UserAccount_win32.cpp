@@ -119,3 +119,26 @@ bool ProcessIsAdministrator() {
   return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size) &&
          CheckTokenMembership(nullptr, administrators, &member) && member;
 }
+
+bool TUserAccount::IsProcessUser() const {
+  HANDLE process = ProcessToken();
+  const bool same = process && UserSidOf(process) == FSid;
+  if (process) CloseHandle(process);
+  return same;
+}
+
+bool StartProgramAsUser(const TUserAccount& user, const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!user.PrimaryToken()) return false;
+  std::wstring commandLine = L"\"" + path + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessAsUserW(user.PrimaryToken(), path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
