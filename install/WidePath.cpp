@@ -41,16 +41,18 @@ bool IsAbsolutePath(const std::wstring& path) {
 }
 
 bool IsFullPath(const std::wstring& path) {
-  std::size_t rest = 0;
+  std::size_t rest = 0, least = 1;
   if (path.size() >= 3 && IsLetter(path[0]) && path[1] == L':' && path[2] == L'\\') {
     if (path.size() == 3) return true;
     rest = 3;
   } else if (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\') {
     rest = 2;  // the server and the share are components like the others
+    least = 2;
   } else {
     return false;
   }
-  for (std::size_t begin = rest; begin <= path.size();) {
+  std::size_t components = 0;
+  for (std::size_t begin = rest; begin <= path.size(); ++components) {
     std::size_t end = path.find(L'\\', begin);
     if (end == std::wstring::npos) end = path.size();
     const std::wstring component = path.substr(begin, end - begin);
@@ -63,7 +65,7 @@ bool IsFullPath(const std::wstring& path) {
         return false;
     begin = end + 1;
   }
-  return true;
+  return components >= least;
 }
 
 std::wstring ParentFolder(const std::wstring& path) {

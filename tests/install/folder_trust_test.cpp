@@ -1,8 +1,12 @@
 // Whether an existing folder may become the program folder of an elevated installation, from
-// its owner and access list; and the access list a folder made by the setup gets.
+// its owner and access list and those of every folder on its way; and the access list a folder
+// made by the setup gets.
 #include <gtest/gtest.h>
 
 #include "FolderTrust.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +71,80 @@ TEST(FolderTrust, OnlyAdministratorsMayChangeAProgramFolder) {
       {"users may only read", with(ProgramFiles(), Administrators, {{true, Everyone, ReadExecute}}), elevated, fvTrusted},
   };
   for (const Case& c : cases) EXPECT_EQ(JudgeProgramFolder(c.folder, c.account), c.verdict) << c.what;
+}
+
+// The drive's root as Windows 7 makes it: users may make folders there, and own what they make.
+TFolderSecurity DriveRoot() {
+  TFolderSecurity root;
+  root.owner = TrustedInstaller;
+  root.entries = {{true, Administrators, Full}, {true, System, Full}, {true, Users, ReadExecute},
+                  {true, AuthenticatedUsers, Modify, true}, {true, AuthenticatedUsers, AddFolder}};
+  return root;
+}
+
+TEST(FolderTrust, EveryFolderOnTheWayCountsNotOnlyTheLast) {
+  const TInstallingAccount elevated{Installer, true};
+  const TFolderSecurity programFolder = ProgramFiles();
+  auto folder = [](std::string owner, std::vector<TAccessEntry> entries) {
+    TFolderSecurity made;
+    made.owner = owner;
+    made.entries = entries;
+    return made;
+  };
+  TFolderSecurity junction = ProgramFiles();
+  junction.reparsePoint = true;
+  TFolderSecurity linkedRoot = DriveRoot();
+  linkedRoot.reparsePoint = true;  // as Wine reports the root of its Unix file system
+  struct Case {
+    const char* what;
+    std::vector<TFolderSecurity> chain;
+    TFolderVerdict verdict;
+  };
+  const Case cases[] = {
+      {"Program Files on the drive's root", {DriveRoot(), ProgramFiles(), programFolder}, fvTrusted},
+      {"users may make folders in the root, and own what they make there", {DriveRoot(), programFolder}, fvTrusted},
+      {"the root as a link", {linkedRoot, programFolder}, fvTrusted},
+      {"a parent made by a user", {DriveRoot(), folder(OtherUser, {{true, OtherUser, Full}}), programFolder},
+       fvChangeableByOthers},
+      {"a parent users may delete", {DriveRoot(), folder(Administrators, {{true, Users, 0x10000 /* DELETE */}}), programFolder},
+       fvChangeableByOthers},
+      {"a parent whose access list users may change", {DriveRoot(), folder(Administrators, {{true, Users, WriteDac}}), programFolder},
+       fvChangeableByOthers},
+      {"a parent's parent lets users delete what it holds",
+       {DriveRoot(), folder(Administrators, {{true, Users, DeleteChild}}), folder(Administrators, {}), programFolder},
+       fvChangeableByOthers},
+      {"a parent's entries that only pass on to what is made inside",
+       {DriveRoot(), folder(Administrators, {{true, Users, Full, true}}), programFolder}, fvTrusted},
+      {"a parent users may only add to", {DriveRoot(), folder(Administrators, {{true, Users, AddFile | AddFolder}}), programFolder},
+       fvTrusted},
+      {"a junction on the way", {DriveRoot(), junction, programFolder}, fvReparsePoint},
+      {"a parent without an access list", {DriveRoot(), [] { TFolderSecurity f = ProgramFiles(); f.hasAccessList = false; return f; }(), programFolder},
+       fvChangeableByOthers},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JudgeProgramFolderChain(c.chain, elevated), c.verdict) << c.what;
+  EXPECT_EQ(JudgeProgramFolderChain({}, elevated), fvChangeableByOthers);
+}
+
+// Below Windows 6 Power Users can make themselves administrators, and Program Files grants them
+// Modify: a reinstall into the default folder there is no folder others may change.
+TEST(FolderTrust, PowerUsersCountWithAdministratorsBelowWindows6) {
+  const std::string PowerUsers = "S-1-5-32-547";
+  TFolderSecurity programFiles = ProgramFiles();
+  programFiles.entries.push_back({true, PowerUsers, Modify});
+  const std::vector<TFolderSecurity> chain = {DriveRoot(), programFiles, programFiles};
+  TInstallingAccount windowsXp{Installer, false, true};
+  EXPECT_EQ(JudgeProgramFolderChain(chain, windowsXp), fvTrusted);
+  TInstallingAccount windows7{Installer, true, false};
+  EXPECT_EQ(JudgeProgramFolderChain(chain, windows7), fvChangeableByOthers);
+}
+
+TEST(FolderTrust, TheFoldersOnTheWay) {
+  EXPECT_EQ(FoldersOnTheWay(L"C:\\Program Files\\Quorvel"),
+            (std::vector<std::wstring>{L"C:\\", L"C:\\Program Files", L"C:\\Program Files\\Quorvel"}));
+  EXPECT_EQ(FoldersOnTheWay(L"C:\\"), std::vector<std::wstring>{L"C:\\"});
+  EXPECT_EQ(FoldersOnTheWay(L"\\\\server\\share\\Apps\\Rec"),
+            (std::vector<std::wstring>{L"\\\\server\\share", L"\\\\server\\share\\Apps", L"\\\\server\\share\\Apps\\Rec"}));
+  EXPECT_TRUE(FoldersOnTheWay(L"Program Files").empty());
 }
 
 TEST(FolderTrust, AFolderTheSetupMakesIsAsProgramFiles) {
