@@ -50,6 +50,12 @@ DWORD SettingNumber(const wchar_t* name);       // 0xDEADBEEF when there is no s
 std::wstring UninstallEntryText(const wchar_t* name);
 DWORD UninstallEntryNumber(const wchar_t* name);
 
+// Who but the account, SYSTEM and administrators may read a file or folder: their SIDs, "" for
+// nobody. Wine keeps no access list of a file, only its mode: what shows is who may read at all.
+std::wstring Readers(const std::wstring& path);
+// A file built beside the scenario program (its fixtures).
+std::wstring BesideThisProgram(const std::wstring& fileName);
+
 // Whether a recorder holds its instance mutex.
 bool RecorderRuns();
 

@@ -69,6 +69,18 @@ bool WindowDriver::LaunchRaw(const std::wstring& exePath, const wchar_t* command
   return true;
 }
 
+bool WindowDriver::LaunchAs(HANDLE primaryToken, const std::wstring& exePath, const std::wstring& arguments) {
+  std::wstring line = L"\"" + exePath + L"\"";
+  if (!arguments.empty()) line += L" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessAsUserW(primaryToken, exePath.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process_))
+    return false;
+  processId_ = process_.dwProcessId;
+  return true;
+}
+
 bool WindowDriver::Running() const {
   return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }

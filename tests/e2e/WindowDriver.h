@@ -29,6 +29,8 @@ public:
               const std::wstring& arguments = {});
   // Starts a program with exactly this command line; nullptr passes none, as many launchers do.
   bool LaunchRaw(const std::wstring& exePath, const wchar_t* commandLine);
+  // Starts a program with a token of its own (a user's rights).
+  bool LaunchAs(HANDLE primaryToken, const std::wstring& exePath, const std::wstring& arguments = {});
   // Waits for the program to end; returns its exit code, or -1 on timeout.
   int WaitForExit(std::chrono::milliseconds timeout);
   void Terminate();

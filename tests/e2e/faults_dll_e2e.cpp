@@ -19,13 +19,6 @@ const wchar_t* const SystemLibraries[] = {
     L"version", L"uxtheme", L"imm32",   L"shcore",        L"shlwapi", L"propsys", L"windowscodecs",
     L"zlib1",   L"combase", L"rpcrt4",  L"sechost",       L"win32u"};
 
-std::wstring BesideThisProgram(const std::wstring& fileName) {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1) + fileName;
-}
-
 class PlantedLibraries : public EndToEnd {
 protected:
   const std::wstring downloads = L"C:\\users\\Public\\Downloads";

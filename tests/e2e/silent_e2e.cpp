@@ -153,38 +153,6 @@ TEST_F(Silent, FolderAndShortcutSwitches) {
   EXPECT_FALSE(Exists(ProgramFolder())) << "nothing in the default folder";
 }
 
-// Who besides its owner, SYSTEM and the administrators may read a file: the SIDs of the other
-// entries that allow reading, as SDDL abbreviations or SID strings.
-std::wstring Readers(const std::wstring& path) {
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION,
-                            nullptr, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
-    return L"<no security descriptor>";
-  HANDLE token = nullptr;
-  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
-  BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, user, sizeof user, &size);
-  CloseHandle(token);
-  std::wstring readers;
-  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
-    ACCESS_ALLOWED_ACE* ace = nullptr;
-    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
-        !(ace->Mask & (FILE_READ_DATA | GENERIC_READ | GENERIC_ALL)))
-      continue;
-    PSID sid = &ace->SidStart;
-    if (EqualSid(sid, reinterpret_cast<TOKEN_USER*>(user)->User.Sid) || IsWellKnownSid(sid, WinLocalSystemSid) ||
-        IsWellKnownSid(sid, WinBuiltinAdministratorsSid))
-      continue;
-    LPWSTR text = nullptr;
-    ConvertSidToStringSidW(sid, &text);
-    readers += std::wstring(text ? text : L"?") + L" ";
-    LocalFree(text);
-  }
-  LocalFree(descriptor);
-  return readers;
-}
 
 // The default log's name can be foreseen: one made beforehand (to read the lines or plant
 // others) is passed over, never opened, and the log is readable by the installing account and

@@ -2,12 +2,14 @@
 // first, leaves the machine as it was; one that was killed is undone by the next run; one
 // right after an uninstallation survives the restart that finishes the uninstallation.
 #include "EndToEnd.h"
+#include "JournalText.h"
 #include "SetupLock.h"
 
 #include <sddl.h>
 
 #include <map>
 #include <memory>
+#include <functional>
 #include <set>
 
 using namespace std::chrono_literals;
@@ -66,9 +68,19 @@ struct TMachine {
   }
 };
 
+// What Windows is to rename or remove at its next start, each string followed by "|", in capitals.
+std::wstring PendingRenames() {
+  wchar_t pending[16384] = {};
+  DWORD size = sizeof pending - 2 * sizeof(wchar_t);
+  RegGetValueW(HKEY_LOCAL_MACHINE, SessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr,
+               pending, &size);
+  std::wstring all(pending, size / sizeof(wchar_t));
+  for (wchar_t& c : all) c = c == L'\0' ? L'|' : static_cast<wchar_t>(towupper(c));
+  return all;
+}
+
 class Transaction : public EndToEnd {
 protected:
-  std::wstring Group() const { return ShellFolder(L"Programs") + L"\\" + Product; }
 
   TMachine Capture() const {
     TMachine machine;
@@ -99,6 +111,12 @@ protected:
     if (!setup.Launch(options.setup, {}, arguments)) return -2;
     return setup.WaitForExit(60s);
   }
+
+  static std::wstring Group() { return ShellFolder(L"Programs") + L"\\" + Product; }
+
+  // A first installation killed while it writes the files (a run that finished first is removed
+  // and another started).
+  bool KillAFirstInstallationWhileItWritesTheFiles();
 
   static bool JournalLeft() {
     HKEY key = nullptr;
@@ -194,27 +212,7 @@ TEST_F(Transaction, AFailedFirstInstallationLeavesNothing) {
 // A run killed while it writes the files is undone by the next run, before anything else: here
 // one that cannot install (a folder that cannot be made), so all that is left is the undoing.
 TEST_F(Transaction, AKilledInstallationIsUndoneByTheNextRun) {
-  bool caught = false;
-  for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
-    WindowDriver setup;
-    ASSERT_TRUE(setup.Launch(options.setup, {}, L"/S"));
-    // Kill it as soon as its journal names a library about to be written.
-    while (setup.Running() && !caught) caught = JournalText().find(".dll\t") != std::string::npos;
-    if (caught) {
-      std::vector<HANDLE> threads = setup.SuspendAllThreadsBut(0);
-      setup.Terminate();
-      WindowDriver::Resume(threads);
-    } else {
-      setup.WaitForExit(60s);
-      // Finished before it could be caught: start again from nothing.
-      WindowDriver uninstaller;
-      uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet");
-      uninstaller.WaitForExit(60s);
-      for (const wchar_t* file : PayloadFiles) DeleteFileW((ProgramFolder() + L"\\" + file).c_str());
-      RemoveDirectoryW(ProgramFolder().c_str());
-    }
-  }
-  ASSERT_TRUE(caught) << "no run was caught while it wrote the files";
+  ASSERT_TRUE(KillAFirstInstallationWhileItWritesTheFiles()) << "no run was caught while it wrote the files";
   ASSERT_TRUE(JournalLeft()) << "a killed run leaves its journal";
   EXPECT_EQ(RunSetup(L"/S /LOG=C:\\next.log /D=C:\\No Such Parent\\Recorder"), 1603);
   EXPECT_NE(ReadFile(L"C:\\next.log").find("An installation that ended before it finished was undone"),
@@ -272,6 +270,157 @@ TEST_F(Transaction, ARunLeftThatCannotBeUndoneYetStopsTheNextOne) {
   EXPECT_EQ(again.WaitForExit(60s), 0);
   EXPECT_FALSE(JournalLeft());
   EXPECT_FALSE(FileExists(made));
+}
+
+// Kills a silent run as soon as its journal names a library about to be written (its files are
+// being written); false when no run could be caught so.
+bool KillWhileItWritesTheFiles(const std::function<bool()>& journalNamesALibrary, const std::function<void()>& startAgain) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    WindowDriver setup;
+    if (!setup.Launch(options.setup, {}, L"/S")) return false;
+    bool caught = false;
+    while (setup.Running() && !caught) caught = journalNamesALibrary();
+    if (caught) {
+      std::vector<HANDLE> threads = setup.SuspendAllThreadsBut(0);
+      setup.Terminate();
+      WindowDriver::Resume(threads);
+      return true;
+    }
+    setup.WaitForExit(60s);
+    startAgain();
+  }
+  return false;
+}
+
+bool Transaction::KillAFirstInstallationWhileItWritesTheFiles() {
+  return KillWhileItWritesTheFiles([] { return JournalText().find(".dll\t") != std::string::npos; }, [this] {
+    WindowDriver uninstaller;
+    uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet");
+    uninstaller.WaitForExit(60s);
+    for (const wchar_t* file : PayloadFiles) DeleteFileW((ProgramFolder() + L"\\" + file).c_str());
+    RemoveDirectoryW(ProgramFolder().c_str());
+  });
+}
+
+// The installed uninstaller ends a run the setup left, even one that was writing the uninstaller
+// itself, and then removes the installation: an upgrade killed midway is undone (the earlier
+// uninstaller's file back in its place), and what is installed goes.
+TEST_F(Transaction, TheUninstallerEndsAKilledUpgradeAndRemovesTheInstallation) {
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  ASSERT_TRUE(KillWhileItWritesTheFiles([] { return JournalText().find(".dll\t") != std::string::npos; },
+                                        [] {}))
+      << "no run was caught while it wrote the files";
+  ASSERT_TRUE(JournalLeft());
+  WindowDriver uninstaller;
+  ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(uninstaller.WaitForExit(60s), 0) << "the run is ended and the installation removed";
+  EXPECT_FALSE(JournalLeft());
+  for (const wchar_t* file : PayloadFiles)
+    if (std::wstring(file) != L"uninstall.exe") EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
+  for (const wchar_t* key : {ClassKey, ProgIdKey, EntryKey}) {
+    HKEY open = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &open), ERROR_SUCCESS) << Narrow(key);
+    if (open) RegCloseKey(open);
+  }
+  EXPECT_FALSE(Exists(Group()));
+  // What is left goes when Windows starts next: the uninstaller's files and the folder.
+  const std::wstring pending = PendingRenames();
+  std::wstring folder = ProgramFolder();
+  for (wchar_t& c : folder) c = static_cast<wchar_t>(towupper(c));
+  for (const std::wstring& name : Entries(ProgramFolder())) {
+    std::wstring path = folder + L"\\" + name;
+    for (wchar_t& c : path) c = static_cast<wchar_t>(towupper(c));
+    EXPECT_NE(pending.find(path + L"|"), std::wstring::npos) << "left for good: " << Narrow(name);
+  }
+}
+
+// A first installation killed midway, and its uninstaller run: the run is undone, which leaves
+// nothing to remove but the uninstaller itself, which goes with the folder at the next start.
+TEST_F(Transaction, TheUninstallerEndsAKilledFirstInstallation) {
+  ASSERT_TRUE(KillAFirstInstallationWhileItWritesTheFiles()) << "no run was caught while it wrote the files";
+  ASSERT_TRUE(FileExists(ProgramFolder() + L"\\uninstall.exe"));
+  WindowDriver uninstaller;
+  ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+  EXPECT_EQ(uninstaller.WaitForExit(60s), 0);
+  EXPECT_FALSE(JournalLeft());
+  for (const wchar_t* file : PayloadFiles) EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
+  EXPECT_NE(PendingRenames().find(L"UNINSTALL.EXE.RZGONE|"), std::wstring::npos);
+}
+
+// A journal that names what is not the product's own (damaged, or written by someone else)
+// harms nothing: the setup and the uninstaller leave it and everything as it is, and say so.
+TEST_F(Transaction, AJournalThatCannotBeTrustedChangesNothing) {
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  ASSERT_TRUE(WriteWholeFile(L"C:\\victim.txt", "victim"));
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\RzCanary", L"alive", REG_SZ, L"yes", 8), ERROR_SUCCESS);
+  const TMachine before = Capture();
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  };
+  const std::wstring journalFile = ProgramFolder() + L"\\install.journal";
+  auto leaveFile = [&](const std::string& text) {
+    ASSERT_TRUE(WriteWholeFile(journalFile, text));
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, JournalKey, L"File", REG_SZ, journalFile.c_str(),
+                              static_cast<DWORD>((journalFile.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  };
+  auto leaveEarlier = [&](const std::wstring& line, const std::vector<BYTE>& snapshot) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, JournalKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring steps = line + L'\0' + L'\0';
+    RegSetValueExW(key, L"Steps", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(steps.data()),
+                   static_cast<DWORD>(steps.size() * sizeof(wchar_t)));
+    RegSetValueExW(key, L"Snapshot0", 0, REG_BINARY, snapshot.data(), static_cast<DWORD>(snapshot.size()));
+    RegCloseKey(key);
+  };
+  const std::string header = FormatJournalLine({"SETUP", {L"2", ProgramFolder()}});
+  const Case cases[] = {
+      // The earlier versions' journal: "the key as it was: none" for HKLM's root, and any file.
+      {"HKLM's whole tree", [&] { leaveEarlier(L"K\tHKLM\t\tSnapshot0", {0, 0, 0, 0}); }},
+      {"any file", [&] { leaveEarlier(L"F\tC:\\victim.txt", {}); }},
+      // This version's: a file outside the program folder, a line whose checksum is wrong.
+      {"a file outside the program folder",
+       [&] { leaveFile(header + FormatJournalLine({"FILE", {L"C:\\victim.txt", L"", L"0"}})); }},
+      {"a line whose checksum is wrong",
+       [&] {
+         std::string line = FormatJournalLine({"FILE", {ProgramFolder() + L"\\ogg.dll", L"", L"0"}});
+         line[line.size() - 2] = line[line.size() - 2] == '0' ? '1' : '0';
+         leaveFile(header + line);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.leave();
+    EXPECT_EQ(RunSetup(L"/S /LOG=C:\\untrusted.log"), 1603);
+    EXPECT_NE(ReadFile(L"C:\\untrusted.log").find("cannot be trusted: nothing was changed, nothing was installed"),
+              std::string::npos);
+    WindowDriver uninstaller;
+    ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+    EXPECT_EQ(uninstaller.WaitForExit(60s), 3) << "nothing removed";
+    EXPECT_TRUE(JournalLeft()) << "the journal stays for an administrator to look at";
+    EXPECT_EQ(ReadFile(L"C:\\victim.txt"), "victim");
+    HKEY canary = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\RzCanary", 0, KEY_READ, &canary), ERROR_SUCCESS);
+    if (canary) RegCloseKey(canary);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, JournalKey);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, JournalKey);
+    DeleteFileW(journalFile.c_str());
+    DeleteFileW(L"C:\\untrusted.log");
+    ExpectSame(Capture(), before);
+  }
+
+  // The wizard says so.
+  leaveEarlier(L"F\tC:\\victim.txt", {});
+  WindowDriver wizard;
+  ASSERT_TRUE(wizard.Launch(options.setup));
+  HWND box = wizard.WaitForMessageBox(30s);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"the record of what it changed is damaged"), std::wstring::npos);
+  WindowDriver::PressMessageBoxButton(box, IDOK);
+  EXPECT_EQ(wizard.WaitForExit(30s), 1603);
+  EXPECT_EQ(ReadFile(L"C:\\victim.txt"), "victim");
 }
 
 // The uninstaller waits its turn with the setups: while one runs (its journal is its own),

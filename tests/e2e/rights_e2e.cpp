@@ -1,0 +1,184 @@
+// The administrator's rights only where the machine needs them: the user's part of the
+// installation with the rights of the user at the desktop, the program folder judged with every
+// folder on its way and held until the end, paths as the system sees them, the named log made
+// like the default one, and a clear word below Windows 6 without administrator rights.
+#include "EndToEnd.h"
+
+#include <sddl.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const wchar_t ClassKey[] = L"Software\\Classes\\CLSID\\{E55F7C0F-6AC9-4B5C-825C-C8DA84578FE2}";
+const wchar_t EntryKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}";
+
+// This process's rights without the administrators': the group is there only to deny.
+HANDLE UnelevatedToken() {
+  HANDLE own = nullptr, restricted = nullptr;
+  BYTE administrators[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof administrators;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &own) ||
+      !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size))
+    return nullptr;
+  SID_AND_ATTRIBUTES disabled{administrators, 0};
+  if (!CreateRestrictedToken(own, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted)) restricted = nullptr;
+  CloseHandle(own);
+  return restricted;
+}
+
+bool KeyExists(HKEY root, const wchar_t* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+class Rights : public EndToEnd {
+protected:
+  int RunSetup(const std::wstring& arguments) {
+    WindowDriver setup;
+    if (!setup.Launch(options.setup, {}, arguments)) return -2;
+    return setup.WaitForExit(60s);
+  }
+};
+
+// The user at the desktop is a standard user (here: this account, its administrators' group
+// only to deny), whose shell runs with those rights. The setup runs elevated, but what is the
+// user's it does with the user's rights: settings only administrators may change it cannot
+// change. Without such a shell, the account the setup runs as is the user.
+TEST_F(Rights, TheUsersPartRunsWithTheRightsOfTheUserAtTheDesktop) {
+  HKEY settings = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(settings, L"apppath", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"before"), 14),
+            ERROR_SUCCESS);
+  PSECURITY_DESCRIPTOR administratorsOnly = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;KA;;;BA)(A;OICI;KR;;;WD)",
+                                                                   SDDL_REVISION_1, &administratorsOnly, nullptr));
+  ASSERT_EQ(RegSetKeySecurity(settings, DACL_SECURITY_INFORMATION, administratorsOnly), ERROR_SUCCESS);
+  LocalFree(administratorsOnly);
+  RegCloseKey(settings);
+
+  HANDLE user = UnelevatedToken();
+  ASSERT_NE(user, nullptr);
+  WindowDriver shell;
+  ASSERT_TRUE(shell.LaunchAs(user, BesideThisProgram(L"fake_shell.exe")));
+  CloseHandle(user);
+  DWORD shellProcess = 0;
+  ASSERT_TRUE(WindowDriver::WaitUntil([&] {
+    GetWindowThreadProcessId(GetShellWindow(), &shellProcess);
+    return shellProcess == shell.ProcessId();
+  }, 20s)) << "the stand-in is the desktop's shell";
+
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\user.log"), 0);
+  EXPECT_EQ(SettingText(L"apppath"), L"before") << "the settings were written with more than the user's rights";
+  ExpectInstalledFiles();
+  ExpectProgramGroup();
+  EXPECT_NE(ReadFile(L"C:\\user.log").find("The user's part for: S-1-5-"), std::string::npos);
+
+  shell.Terminate();
+  shell.WaitForExit(10s);
+  ASSERT_TRUE(WindowDriver::WaitUntil([] { return GetShellWindow() == nullptr; }, 20s));
+  EXPECT_EQ(RunSetup(L"/S"), 0);
+  EXPECT_EQ(SettingText(L"apppath"), ProgramFolder()) << "without a shell the setup's own account is the user";
+}
+
+// A parent of the program folder renamed, and another made in its place with a folder of the
+// same name, between the folder page and Install: the folder checked is not the one the path
+// leads to now, and nothing is written into either.
+TEST_F(Rights, AParentRenamedAndRemadeBeforeInstallGetsNothing) {
+  const std::wstring parent = L"C:\\Parent", folder = parent + L"\\Palvo";
+  ASSERT_TRUE(CreateDirectoryW(parent.c_str(), nullptr));
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.StartOnFolderPage());
+  WindowDriver::SetText(wizard.Edits().at(0).handle, folder);
+  wizard.Press(txNext);
+  ASSERT_TRUE(wizard.WaitForPage(txAudioTitle));
+  ASSERT_TRUE(Exists(folder)) << "the folder page made it";
+  ASSERT_TRUE(MoveFileW(parent.c_str(), L"C:\\Parent.old")) << "Wine lets a held folder's parent be renamed";
+  ASSERT_TRUE(CreateDirectoryW(parent.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  wizard.Press(txInstall);
+  ASSERT_TRUE(wizard.WaitForPage(txInstallationFailed));
+  wizard.Press(txFinish);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1603);
+  for (const std::wstring& where : {folder, std::wstring(L"C:\\Parent.old\\Palvo")})
+    for (const wchar_t* file : PayloadFiles) EXPECT_FALSE(Exists(where + L"\\" + file)) << Narrow(where + L"\\" + file);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, ClassKey)) << "nothing registered";
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, EntryKey));
+}
+
+// A folder with "..": judged, shown, recorded and stored as the system names it, and taken as
+// outside Program Files, where it lies (its text begins with Program Files' all the same).
+TEST_F(Rights, AFolderIsMadeFullBeforeItIsJudgedRecordedOrStored) {
+  wchar_t programFiles[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH);
+  const std::wstring given = std::wstring(programFiles) + L"\\..\\ProgramData\\Palvo", full = L"C:\\ProgramData\\Palvo";
+  ASSERT_EQ(RunSetup(L"/S /LOG=C:\\full.log /D=" + given), 0);
+  for (const wchar_t* file : PayloadFiles) EXPECT_TRUE(FileExists(full + L"\\" + file)) << Narrow(file);
+  EXPECT_EQ(UninstallEntryText(L"InstallLocation"), full);
+  EXPECT_EQ(SettingText(L"apppath"), full);
+  EXPECT_NE(ReadFile(L"C:\\full.log").find("Program folder: " + Narrow(full) + "\r\n"), std::string::npos);
+  EXPECT_EQ(Readers(full), L"") << "made outside Program Files, so protected like it";
+
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.StartOnFolderPage());
+  WindowDriver::SetText(wizard.Edits().at(0).handle, given);
+  wizard.Press(txNext);
+  ASSERT_TRUE(wizard.WaitForPage(txAudioTitle));
+  wizard.Press(txPrevious);
+  ASSERT_TRUE(wizard.WaitForPage(txFolderTitle));
+  EXPECT_EQ(WindowDriver::Text(wizard.Edits().at(0).handle), full) << "shown as it is judged";
+  wizard.Press(txExit);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1602);
+}
+
+// A log named on the command line is made as the default one: a new file readable only by the
+// account and administrators, never through a link (LinksFolder: a folder of links the test's
+// fixture made on the Linux side).
+TEST_F(Rights, ANamedLogIsAFileOfItsOwnAndNeverReachedThroughALink) {
+  ASSERT_EQ(RunSetup(L"/S /LOG=C:\\named.log"), 0);
+  EXPECT_NE(ReadFile(L"C:\\named.log").find("Exit code: 0"), std::string::npos);
+  EXPECT_EQ(Readers(L"C:\\named.log"), L"") << "readable by others";
+
+  char links[MAX_PATH] = {};
+  ASSERT_TRUE(GetEnvironmentVariableA("RZ_LINKS", links, MAX_PATH)) << "the fixture's folder of links";
+  std::wstring folder = L"Z:";
+  for (const char* c = links; *c; ++c) folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  const std::wstring target = folder + L"\\real\\target.txt";
+  ASSERT_EQ(ReadFile(target), "kept\n");
+  // A log file that is a link to another, and a log in a folder that is a link to another.
+  EXPECT_EQ(RunSetup(L"/S /LOG=" + folder + L"\\file-link.log"), 0) << "a log that cannot be written does not stop it";
+  EXPECT_EQ(ReadFile(target), "kept\n");
+  EXPECT_EQ(RunSetup(L"/S /LOG=" + folder + L"\\folder-link\\setup.log"), 0);
+  EXPECT_FALSE(FileExists(folder + L"\\real\\setup.log")) << "made through the folder's link";
+}
+
+// Below Windows 6 nothing asks for administrator rights: a user without them is told so, before
+// the lock that only administrators may hold is taken for someone else's.
+TEST_F(Rights, BelowWindows6WithoutAdministratorRightsTheSetupSaysSo) {
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine", L"Version", REG_SZ, L"winxp64", 16), ERROR_SUCCESS);
+  HANDLE user = UnelevatedToken();
+  ASSERT_NE(user, nullptr);
+  WindowDriver wizard;
+  ASSERT_TRUE(wizard.LaunchAs(user, options.setup));
+  HWND box = wizard.WaitForMessageBox(30s);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(WindowDriver::MessageBoxText(box),
+            L"Administrator rights are needed to install Quorvel Palvo Recorder. Nothing was installed. Please log on "
+            L"as an administrator and run the setup again.");
+  WindowDriver::PressMessageBoxButton(box, IDOK);
+  EXPECT_EQ(wizard.WaitForExit(30s), 1603);
+
+  WindowDriver silent;
+  ASSERT_TRUE(silent.LaunchAs(user, options.setup, L"/S /LOG=C:\\xp.log"));
+  EXPECT_EQ(silent.WaitForExit(30s), 1603);
+  EXPECT_NE(ReadFile(L"C:\\xp.log").find("The setup needs administrator rights: nothing was installed"),
+            std::string::npos);
+  CloseHandle(user);
+  EXPECT_FALSE(Exists(ProgramFolder()));
+}
+
+}  // namespace
