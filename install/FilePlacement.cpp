@@ -13,7 +13,7 @@ void TFilePlacement::Prepare(TStepSystem& system) {
   if (!existed) return;
   aside = path + AsideSuffix;
   for (int n = 1; system.FileExists(aside) && n < MaxAsideNumber; ++n)
-    aside = path + AsideSuffix + std::to_wstring(n);
+    aside = path + AsideSuffix + DecimalText(static_cast<std::size_t>(n));
 }
 
 void TFilePlacement::PutFields(TJournalLine& line) const {

@@ -151,3 +151,8 @@ bool BytesOfHex(const std::wstring& hex, std::vector<std::uint8_t>& bytes) {
   }
   return true;
 }
+
+std::wstring DecimalText(std::size_t number) {
+  const std::string text = std::to_string(number);
+  return std::wstring(text.begin(), text.end());
+}

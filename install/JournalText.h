@@ -36,5 +36,8 @@ const std::size_t MaxJournalTextSize = 8u << 20;
 std::wstring HexOfBytes(const std::vector<std::uint8_t>& bytes);
 bool BytesOfHex(const std::wstring& hex, std::vector<std::uint8_t>& bytes);
 
+// A number in decimal (std::to_wstring would bring the C runtime's printf into the setup).
+std::wstring DecimalText(std::size_t number);
+
 // The CRC-32 of IEEE 802.3 (as zlib and PNG have it).
 std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t crc = 0);

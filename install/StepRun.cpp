@@ -35,7 +35,7 @@ bool TStepRun::UndoAll(TStepList& steps) {
     if (FUndone[i]) continue;
     TInstallStep& step = *steps[i];
     const bool undone = WithRights(step, [&] { return step.Undo(FSystem); }) &&
-                        FJournal.Append({JournalUndoneKind, {std::to_wstring(i)}});
+                        FJournal.Append({JournalUndoneKind, {DecimalText(i)}});
     FUndone[i] = undone;
     whole = undone && whole;
   }
