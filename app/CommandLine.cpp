@@ -132,6 +132,8 @@ TCommandLine ParseCommandLine(const std::wstring& arguments) {
       options.desktopLink = false;
     } else if (s.name == L"/NOQUICKLAUNCH" && !s.hasValue) {
       options.quickLaunchLink = false;
+    } else if (s.name == L"/ALLUSERS" && !s.hasValue) {
+      options.allUsers = true;
     } else if (s.name == L"/LOG" && !(s.hasValue && s.value.empty())) {
       // taken above
     } else if ((s.name == L"/?" || s.name == L"/HELP") && !s.hasValue) {

@@ -8,6 +8,7 @@
 //   /NODESKTOP             no desktop link
 //   /NOQUICKLAUNCH         no Quick Launch link
 //   /LOG[=<file>]          a UTF-8 log of the run (without a file: one in the temporary folder)
+//   /ALLUSERS              an installation for all users of the machine
 //   /?, /HELP              the list of switches
 // Parsed before anything else happens, so that a bad command line changes nothing.
 #include <string>
@@ -27,6 +28,7 @@ struct TSetupOptions {
   bool quickLaunchLink = true;
   bool log = false;
   std::wstring logFile;  // empty with `log`: a file in the temporary folder
+  bool allUsers = false;
 };
 
 struct TCommandLine {

@@ -50,8 +50,9 @@ Text TrimBlanks(const Text& text) {
 
 }  // namespace
 
-TFormMain::TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows, const TUserAccount& user)
-    : FDialogs(dialogs), FSession(*this, windows, user) {}
+TFormMain::TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows, const TUserAccount& user,
+                     TInstallScope scope)
+    : FDialogs(dialogs), FSession(*this, windows, user, scope) {}
 
 TFormMain::~TFormMain() { DestroyFormWindow(); }
 
@@ -199,7 +200,7 @@ void TFormMain::InitOptionPages() {
   btnNext.SetEnabled(true);
   btnCancel.SetEnabled(true);
 
-  const TFolderChoices folders = DefaultFolderChoices(FSession.User());
+  const TFolderChoices folders = FSession.DefaultFolders();
   edtOptions1ProgramFolder.SetText(folders.program);
   edtOptions1RecordFolder.SetText(folders.record);
   edtOptions1OfflineRecordFolder.SetText(folders.offlineRecord);

@@ -16,7 +16,8 @@
 class TFormMain : public TForm, private TSetupQuestions {
 public:
   // `user` is the user whose part the installation is; it must outlive the window.
-  TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows, const TUserAccount& user);
+  TFormMain(TWizardDialogs& dialogs, const TWindowsVersion& windows, const TUserAccount& user,
+            TInstallScope scope = isUser);
   ~TFormMain() override;
 
   // Creates the window and its controls and runs TntFormCreate; the window stays hidden.

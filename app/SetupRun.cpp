@@ -9,6 +9,8 @@
 #include "FormatWide.h"
 #include "GlobalConfig.h"
 #include "InstallRecovery.h"
+#include "InstallScope.h"
+#include "MemorySettingsKey.h"
 #include "LibrarySearch.h"
 #include "MainForm.h"
 #include "OwnTexts.h"
@@ -71,6 +73,25 @@ TRecoveryOutcome EndLeftInstallation(const TUserAccount& user, const TWindowsVer
   return outcome;
 }
 
+// The settings of an installation for all users: held in memory, seeded with the values of the
+// machine's defaults when an earlier installation left them.
+std::unique_ptr<TGlobalConfig> MachineDefaultsAsSettings() {
+  auto state = std::make_shared<TMemoryKeyState>();
+  HKEY defaults = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW, 0, KEY_READ, &defaults) == ERROR_SUCCESS) {
+    state->exists = true;
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[256];
+      BYTE data[2048];
+      DWORD nameLength = 256, type = 0, size = sizeof data;
+      if (RegEnumValueW(defaults, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+      state->values[std::wstring(name, nameLength)] = {type, std::vector<std::uint8_t>(data, data + size)};
+    }
+    RegCloseKey(defaults);
+  }
+  return TGlobalConfig::ForAllUsers(std::make_unique<TMemorySettingsKey>(state));
+}
+
 // Each line of a text as a line of the log.
 void LogLines(const std::wstring& text) {
   for (std::size_t start = 0; start <= text.size();) {
@@ -105,9 +126,10 @@ std::vector<std::wstring> OwnPathForms() {
 }
 
 // The wizard, or with /SILENT its progress page alone, until the window closes.
-int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows, const TUserAccount& user) {
+int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows, const TUserAccount& user,
+              TInstallScope scope) {
   TSystemDialogs dialogs;
-  TFormMain form(dialogs, windows, user);
+  TFormMain form(dialogs, windows, user, scope);
   form.QuitOnDestroy = true;
   bool created = false;
   try {
@@ -187,13 +209,24 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
                   ProductNameW, MB_OK | MB_ICONINFORMATION);
     return ecAnotherSetupRunning;
   }
-  // The user whose part the installation is: the user at the desktop, with that user's rights.
+  // For whom: the user at the desktop, or all users (/ALLUSERS, LocalSystem, or as the
+  // installation already there).
+  TScopeFacts facts;
+  facts.allUsersSwitch = options.allUsers;
+  facts.localSystem = TUserAccount::ProcessIsLocalSystem();
+  facts.installed = InstalledScope(facts.installedScope);
+  std::string why;
+  const TInstallScope scope = ChooseInstallScope(facts, why);
+  LogLine("The installation is " + why);
+  // The user whose part the installation is, with that user's rights.
   TUserAccount user;
-  if (!user.TakeDesktopUser() && !user.TakeProcessUser()) {
-    LogLine("The user's account cannot be had: nothing was installed");
-    return ecInstallFailed;
+  if (scope == isUser) {
+    if (!user.TakeDesktopUser() && !user.TakeProcessUser()) {
+      LogLine("The user's account cannot be had: nothing was installed");
+      return ecInstallFailed;
+    }
+    LogLine(L"The user's part for: " + user.Sid());
   }
-  LogLine(L"The user's part for: " + user.Sid());
   switch (EndLeftInstallation(user, windows)) {
     case roNothingLeft:
     case roUndone:
@@ -215,13 +248,17 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
                            {ProductNameW, installed, TUtils::GetVersionText()}));
     return ecLaterVersionInstalled;
   }
-  {
+  if (scope == isUser) {
     // The settings are the user's: their key is opened (and made) with the user's rights.
     const TActingAsUser acting(user);
     GlobalConfig = new TGlobalConfig(OpenUserHive(user.Sid(), KEY_READ | KEY_WRITE));
+  } else {
+    // Nothing goes into the installing account's settings: the wizard's choices start from the
+    // machine's defaults of an earlier installation for all users, or the first-run values.
+    GlobalConfig = MachineDefaultsAsSettings().release();
   }
-  const int exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows, user)
-                                                    : RunWizard(options, windows, user);
+  const int exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows, user, scope)
+                                                    : RunWizard(options, windows, user, scope);
   delete GlobalConfig;
   GlobalConfig = nullptr;
   return exitCode;

@@ -7,8 +7,10 @@
 #include "GlobalConfig.h"
 #include "LanguageCodes.h"
 #include "LocaleCode.h"
+#include "MachineDefaults.h"
 #include "OwnTexts.h"
 #include "PayloadTable.h"
+#include "RegistrySettingsKey.h"
 #include "ProductNames.h"
 #include "RunningRecorder.h"
 #include "SetupLog.h"
@@ -35,8 +37,21 @@ TFolderChoices DefaultFolderChoices(const TUserAccount& user) {
   return {program, TUtils::GetDefaultRecordFolder(), TUtils::GetDefaultOfflineRecordFolder()};
 }
 
-TSetupSession::TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows, const TUserAccount& user)
-    : FQuestions(questions), FWindows(windows), FUser(user) {}
+TSetupSession::TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows, const TUserAccount& user,
+                             TInstallScope scope)
+    : FQuestions(questions), FWindows(windows), FUser(user), FScope(scope) {}
+
+TFolderChoices TSetupSession::DefaultFolders() const {
+  if (FScope == isUser) return DefaultFolderChoices(FUser);
+  return {AnsiToWide(ProgramFolderPath(TUtils::GetProgramFilesFolder(), ProductName)),
+          TUtils::DefaultRecordFolderPath(false), TUtils::DefaultRecordFolderPath(true)};
+}
+
+bool TSetupSession::RecordFoldersAreEachUsers(const TFolderChoices& folders) const {
+  if (FScope != isAllUsers) return false;
+  const TFolderChoices defaults = DefaultFolders();
+  return folders.record == defaults.record && folders.offlineRecord == defaults.offlineRecord;
+}
 
 int TSetupSession::Ask(const std::wstring& text, UINT type, int unattended) {
   return FQuestions.Ask({text, type, unattended});
@@ -90,17 +105,20 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
   // The record folders are tested, and made, with the user's rights; both are tested before
   // any folder is made. A missing folder is created (one level only); a folder created here is
   // not tested.
+  // For all users, record folders left at their defaults are each user's: none is tested or made.
+  const bool eachUsers = RecordFoldersAreEachUsers(folders);
   bool recordWritable = false, offlineWritable = false;
-  {
+  if (!eachUsers) {
     const TActingAsUser acting(FUser);
     recordWritable = recordExact && TUtils::IsFolderWritable(record);
     offlineWritable = offlineExact && TUtils::IsFolderWritable(offline);
   }
-  auto bad = [this](const std::string& folder, bool exact, bool testedWritable) {
+  auto bad = [this, eachUsers](const std::string& folder, bool exact, bool testedWritable) {
     if (!exact) {
       LogLine("Not a folder of the system's code page: " + folder);
       return true;
     }
+    if (eachUsers) return false;
     const TActingAsUser acting(FUser);
     if (FolderExists(folder)) return !testedWritable;
     return !TUtils::CreateFolder(folder);
@@ -165,9 +183,29 @@ TSetupSession::TPreparation TSetupSession::PrepareUnattended(const TChoices& cho
 
 TInstallTarget TSetupSession::Target() {
   TInstallTarget target;
+  target.scope = FScope;
   target.programFolder = &FProgramFolder;
   target.madeProgramFolder =
       !FMadeProgramFolder.empty() && SamePath(FMadeProgramFolder, FChoices.folders.program);
+  if (FScope == isAllUsers) {
+    // Every user's: the links in the all-users folders and the choices as the machine's
+    // defaults, each with the machine's rights; nothing in the installing account's profile.
+    target.linkFolders = CommonLinkFolders();
+    target.settingsKey = MachineDefaultsKeyW;
+    TMachineDefaults defaults;
+    defaults.programFolder = FChoices.folders.program;
+    defaults.ownRecordFolders = !RecordFoldersAreEachUsers(FChoices.folders);
+    defaults.recordFolder = FChoices.folders.record;
+    defaults.offlineRecordFolder = FChoices.folders.offlineRecord;
+    defaults.audio = FChoices.audio;
+    target.storeSettings = [defaults] {
+      TSettingsStore store(std::make_unique<TRegistrySettingsKey>(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW));
+      store.OpenStore();
+      WriteMachineDefaults(store, defaults);
+      return true;
+    };
+    return target;
+  }
   target.user = &FUser;
   {
     const TActingAsUser acting(FUser);
@@ -202,8 +240,9 @@ void TSetupSession::InstallationEnded(bool installed) {
 void TSetupSession::Finish(const TFinishChoices& finish) {
   if (FOutcome != ocInstalled) return;
   const std::string recorder = RecorderExePath();
-  // The recorder is the user's: it runs with the user's rights.
-  if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater()) {
+  // The recorder is the user's: it runs with the user's rights (for all users, each user starts
+  // it).
+  if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater() && FScope == isUser) {
     if (FUser.IsProcessUser())
       TUtils::ShellOpen(recorder);
     else

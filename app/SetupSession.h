@@ -51,14 +51,20 @@ TFolderChoices DefaultFolderChoices(const TUserAccount& user);
 
 class TSetupSession {
 public:
-  // `user` is the user whose part the installation is; it must outlive the session.
-  TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows, const TUserAccount& user);
+  // `user` is the user whose part the installation is (not taken for all users); it must outlive
+  // the session.
+  TSetupSession(TSetupQuestions& questions, const TWindowsVersion& windows, const TUserAccount& user,
+                TInstallScope scope = isUser);
   TSetupSession(const TSetupSession&) = delete;
   TSetupSession& operator=(const TSetupSession&) = delete;
 
   TWizardPage Page() const { return FPage; }
   const TWindowsVersion& Windows() const { return FWindows; }
   const TUserAccount& User() const { return FUser; }
+  TInstallScope Scope() const { return FScope; }
+  // The folders the folder page shows first (DefaultFolderChoices; for all users the record
+  // folders under the installing account's documents are named, not made: each user's are).
+  TFolderChoices DefaultFolders() const;
   // No question is shown: the unattended answers are taken, and the recorder is never started.
   void SetUnattended(bool unattended) { FUnattended = unattended; }
   bool Unattended() const { return FUnattended; }
@@ -107,10 +113,14 @@ public:
 private:
   int Ask(const std::wstring& text, UINT type, int unattended);
   bool AcceptProgramFolder(const std::wstring& folder, bool& bad);
+  // For all users: record folders left at their defaults are each user's, and the machine
+  // defaults say so.
+  bool RecordFoldersAreEachUsers(const TFolderChoices& folders) const;
 
   TSetupQuestions& FQuestions;
   const TWindowsVersion& FWindows;
   const TUserAccount& FUser;
+  TInstallScope FScope;
   TWizardPage FPage = wpWelcome;
   TChoices FChoices;
   TFolderChoices FAccepted;

@@ -18,16 +18,17 @@ public:
 
 }  // namespace
 
-int RunUnattended(const TSetupOptions& options, const TWindowsVersion& windows, const TUserAccount& user) {
+int RunUnattended(const TSetupOptions& options, const TWindowsVersion& windows, const TUserAccount& user,
+                  TInstallScope scope) {
   SelectSetupLanguage();
   LogLine("Language: " + LanguageManager->CurrentCode());
   TUnattendedQuestions questions;
-  TSetupSession session(questions, windows, user);
+  TSetupSession session(questions, windows, user, scope);
   session.SetUnattended(true);
   // What the wizard does when clicked straight through with its defaults, as the command line
   // presets them.
   TChoices choices;
-  choices.folders = DefaultFolderChoices(user);
+  choices.folders = session.DefaultFolders();
   if (!options.programFolder.empty()) choices.folders.program = options.programFolder;
   choices.audio = AudioChoicesFromSettings(GlobalConfig->Settings());
   choices.finish = {false, options.desktopLink, options.quickLaunchLink};

@@ -21,6 +21,15 @@ public:
 
 TProgramSettingsServices ProgramSettingsServices;
 
+// For all users: the default record folder is named, not made, in the installing account's
+// documents.
+class TAllUsersSettingsServices : public TProgramSettingsServices {
+public:
+  std::wstring DefaultRecordFolder() override { return TUtils::DefaultRecordFolderPath(false); }
+};
+
+TAllUsersSettingsServices AllUsersSettingsServices;
+
 }  // namespace
 
 TGlobalConfig::TGlobalConfig()
@@ -30,3 +39,7 @@ TGlobalConfig::TGlobalConfig()
 TGlobalConfig::TGlobalConfig(void* userHive)
     : TGlobalConfig(std::make_unique<TRegistrySettingsKey>(static_cast<HKEY>(userHive), SettingsKeyPathW, true),
                     ProgramSettingsServices) {}
+
+std::unique_ptr<TGlobalConfig> TGlobalConfig::ForAllUsers(std::unique_ptr<TSettingsKey> key) {
+  return std::make_unique<TGlobalConfig>(std::move(key), AllUsersSettingsServices);
+}

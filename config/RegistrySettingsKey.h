@@ -8,8 +8,9 @@
 
 class TRegistrySettingsKey : public TSettingsKey {
 public:
-  // With `ownsRoot`, the object closes the root when it goes. A null root opens nothing.
-  TRegistrySettingsKey(HKEY root, const std::wstring& path, bool ownsRoot = false);
+  // With `ownsRoot`, the object closes the root when it goes. A null root opens nothing. A key
+  // opened `readOnly` is never made and never written.
+  TRegistrySettingsKey(HKEY root, const std::wstring& path, bool ownsRoot = false, bool readOnly = false);
   ~TRegistrySettingsKey() override;
   TRegistrySettingsKey(const TRegistrySettingsKey&) = delete;
   TRegistrySettingsKey& operator=(const TRegistrySettingsKey&) = delete;
@@ -26,6 +27,7 @@ private:
   HKEY FRoot;
   std::wstring FPath;
   bool FOwnsRoot;
+  bool FReadOnly;
   HKEY FKey = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "RegistrySettingsKey.h"
 
-TRegistrySettingsKey::TRegistrySettingsKey(HKEY root, const std::wstring& path, bool ownsRoot)
-    : FRoot(root), FPath(path), FOwnsRoot(ownsRoot) {}
+TRegistrySettingsKey::TRegistrySettingsKey(HKEY root, const std::wstring& path, bool ownsRoot, bool readOnly)
+    : FRoot(root), FPath(path), FOwnsRoot(ownsRoot), FReadOnly(readOnly) {}
 
 TRegistrySettingsKey::~TRegistrySettingsKey() {
   if (FKey) RegCloseKey(FKey);
@@ -20,8 +20,9 @@ bool TRegistrySettingsKey::Exists() {
 bool TRegistrySettingsKey::OpenOrCreate() {
   HKEY key = nullptr;
   if (!FRoot) return false;
-  if (RegCreateKeyExW(FRoot, FPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (FReadOnly ? RegOpenKeyExW(FRoot, FPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS
+                : RegCreateKeyExW(FRoot, FPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr) != ERROR_SUCCESS) {
     return false;
   }
   if (FKey) RegCloseKey(FKey);
@@ -59,7 +60,7 @@ bool TRegistrySettingsKey::ReadValue(const std::wstring& name, std::uint32_t cap
 
 bool TRegistrySettingsKey::WriteValue(const std::wstring& name, std::uint32_t type,
                                       const std::vector<std::uint8_t>& data) {
-  if (!FKey) return false;
+  if (!FKey || FReadOnly) return false;
   return RegSetValueExW(FKey, name.c_str(), 0, type, data.data(), DWORD(data.size())) ==
          ERROR_SUCCESS;
 }

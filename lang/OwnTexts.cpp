@@ -14,20 +14,22 @@ const TOwnTextRow OwnTextTable[] = {
     {TOwnText::WindowNotCreated, L"The setup window could not be created. Nothing was installed.",
      L"无法创建安装程序窗口。没有安装任何内容。"},
     {TOwnText::Switches,
-     L"REzezuSetup.exe [/S | /VERYSILENT | /SILENT] [/DIR=\"folder\"] [/NODESKTOP] [/NOQUICKLAUNCH] "
+     L"REzezuSetup.exe [/S | /VERYSILENT | /SILENT] [/ALLUSERS] [/DIR=\"folder\"] [/NODESKTOP] [/NOQUICKLAUNCH] "
      L"[/LOG[=file]] [/D=folder]\n\n"
      L"/S, /VERYSILENT\tinstall without any window\n"
      L"/SILENT\tinstall showing only the progress\n"
+     L"/ALLUSERS\tinstall for all users of this computer\n"
      L"/DIR=\"folder\"\tthe program folder\n"
      L"/D=folder\tthe program folder (last, without quotes)\n"
      L"/NODESKTOP\tno desktop shortcut\n"
      L"/NOQUICKLAUNCH\tno quick launch shortcut\n"
      L"/LOG[=file]\twrite a log of the setup (without a file: in the temporary folder)\n"
      L"/?, /HELP\tthis list",
-     L"REzezuSetup.exe [/S | /VERYSILENT | /SILENT] [/DIR=\"文件夹\"] [/NODESKTOP] [/NOQUICKLAUNCH] "
+     L"REzezuSetup.exe [/S | /VERYSILENT | /SILENT] [/ALLUSERS] [/DIR=\"文件夹\"] [/NODESKTOP] [/NOQUICKLAUNCH] "
      L"[/LOG[=文件]] [/D=文件夹]\n\n"
      L"/S, /VERYSILENT\t不显示任何窗口进行安装\n"
      L"/SILENT\t只显示安装进度\n"
+     L"/ALLUSERS\t为这台计算机的所有用户安装\n"
      L"/DIR=\"文件夹\"\t程序文件夹\n"
      L"/D=文件夹\t程序文件夹(放在最后,不加引号)\n"
      L"/NODESKTOP\t不创建桌面快捷方式\n"

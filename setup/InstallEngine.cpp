@@ -130,9 +130,9 @@ TStepList TInstallEngine::BuildSteps(std::vector<int>& progressOfStep) {
   // What the uninstaller in this folder will remove.
   const std::string record = JoinPath(FTargetFolder, InstallRecordName);
   add(MakeFileStep(Wide(record),
-                   [record](const std::wstring&) {
+                   [record, scope = FTarget.scope](const std::wstring&) {
                      try {
-                       WriteBytesToNewFile(record, InstallRecordText());
+                       WriteBytesToNewFile(record, InstallRecordText(scope));
                      } catch (const std::exception& error) {
                        LogLine(std::string("The record of the installation was not written: ") + error.what());
                        return false;
@@ -169,7 +169,9 @@ TStepList TInstallEngine::BuildSteps(std::vector<int>& progressOfStep) {
                     return registered;
                   }),
       STEP_COM_REGISTRATION);
-  add(MakeKeyStep(TKeyPlace(), {UninstallEntryKeyW}, [this] { return WriteUninstallEntry(FTargetFolder); }), 0);
+  add(MakeKeyStep(TKeyPlace(), {UninstallEntryKeyW},
+                  [this] { return WriteUninstallEntry(FTargetFolder, FTarget.scope); }),
+      0);
   if (FTarget.storeSettings)
     add(MakeKeyStep(FTarget.settingsPlace, {FTarget.settingsKey}, FTarget.storeSettings, true), 0);
   return steps;

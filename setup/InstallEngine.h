@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "InstallRecord.h"
 #include "PayloadTable.h"
 #include "ShellLinks.h"
 
@@ -35,6 +36,7 @@ public:
 #ifdef _WIN32
 // What an installation is for, settled before it begins.
 struct TInstallTarget {
+  TInstallScope scope = isUser;
   TProgramFolder* programFolder = nullptr;  // judged and held, its path full
   bool madeProgramFolder = false;           // made by the folder checks for this installation
   // Whose the per-user part is; null: the installation is for all users (the links in the

@@ -147,7 +147,7 @@ std::string ResourceSha256(const std::string& resourceName) {
   return hash;
 }
 
-std::string InstallRecordText() {
+std::string InstallRecordText(TInstallScope scope) {
   std::vector<TRecordedFile> files;
   for (std::size_t i = 0; i < PayloadFileCount; ++i) {
     const TPayloadFile& payload = PayloadFiles[i];
@@ -155,7 +155,7 @@ std::string InstallRecordText() {
     if (hash.empty()) throw ESetupError(std::string("No SHA-256 of ") + payload.resourceName);
     files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), hash});
   }
-  return FormatInstallRecord(files);
+  return FormatInstallRecord(files, scope);
 }
 
 bool PayloadIsIntact(const TPayloadHash* hashes, std::size_t count) {

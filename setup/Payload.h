@@ -33,6 +33,8 @@ void WriteBytesToNewFile(const std::string& path, const std::string& bytes);
 // empty when the resource is missing or cannot be hashed.
 std::string ResourceSha256(const std::string& resourceName);
 
-// The record of the installation (InstallRecord.h): each payload file with the SHA-256 of its
-// resource. Raises ESetupError when a resource has no digest.
-std::string InstallRecordText();
+#include "InstallRecord.h"
+
+// The record of the installation (InstallRecord.h): its scope, each payload file with the
+// SHA-256 of its resource. Raises ESetupError when a resource has no digest.
+std::string InstallRecordText(TInstallScope scope);

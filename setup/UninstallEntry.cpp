@@ -22,7 +22,12 @@ DWORD InstalledKilobytes(const std::string& programFolder) {
 
 }  // namespace
 
-bool WriteUninstallEntry(const std::string& programFolder) {
+namespace {
+const wchar_t ScopeValue[] = L"InstallScope";
+const char* ScopeText(TInstallScope scope) { return scope == isAllUsers ? "machine" : "user"; }
+}  // namespace
+
+bool WriteUninstallEntry(const std::string& programFolder, TInstallScope scope) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, UninstallEntryKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
       ERROR_SUCCESS) {
@@ -42,6 +47,7 @@ bool WriteUninstallEntry(const std::string& programFolder) {
       {"UninstallString", uninstaller},
       {"QuietUninstallString", uninstaller + " /quiet"},
       {"URLInfoAbout", PRODUCT_WEBSITE},
+      {"InstallScope", ScopeText(scope)},
   };
   bool written = true;
   for (const auto& text : texts) {
@@ -69,4 +75,17 @@ std::wstring InstalledDisplayVersion() {
       ERROR_SUCCESS)
     return {};
   return version;
+}
+
+bool InstalledScope(TInstallScope& scope) {
+  scope = isUser;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  wchar_t text[16] = {};
+  DWORD size = sizeof text - sizeof(wchar_t), type = 0;
+  if (RegQueryValueExW(key, ScopeValue, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
+      type == REG_SZ && lstrcmpiW(text, L"machine") == 0)
+    scope = isAllUsers;
+  RegCloseKey(key);
+  return true;
 }

@@ -27,9 +27,9 @@ HWND FindApplicationMainWindow() {
   return found;
 }
 
-std::wstring DocumentsSubfolder(const char* name) {
+std::wstring DocumentsSubfolder(const char* name, bool make = true) {
   const std::string path = JoinPath(TUtils::GetSpecialFolder(CSIDL_PERSONAL), name);
-  if (!FolderExists(path)) TUtils::CreateFolder(path);
+  if (make && !FolderExists(path)) TUtils::CreateFolder(path);
   return AnsiToWide(path);
 }
 
@@ -71,6 +71,10 @@ std::wstring TUtils::GetDefaultRecordFolder() { return DocumentsSubfolder(Record
 
 std::wstring TUtils::GetDefaultOfflineRecordFolder() {
   return DocumentsSubfolder(OfflineRecordFolderName);
+}
+
+std::wstring TUtils::DefaultRecordFolderPath(bool offline) {
+  return DocumentsSubfolder(offline ? OfflineRecordFolderName : RecordFolderName, false);
 }
 
 bool TUtils::CreateFolder(const std::string& path) {

@@ -17,6 +17,9 @@ std::string GetProgramFilesFolder();
 std::string GetSpecialFolder(int csidl);
 std::wstring GetDefaultRecordFolder();
 std::wstring GetDefaultOfflineRecordFolder();
+// The same paths, nothing made (an installation for all users makes no folder in the
+// installing account's documents).
+std::wstring DefaultRecordFolderPath(bool offline);
 bool CreateFolder(const std::string& path);
 bool IsFolderWritable(const std::string& folder);
 

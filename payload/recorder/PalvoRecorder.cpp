@@ -2,6 +2,10 @@
 // setup and the uninstaller recognise it, and its window lists the settings it finds in
 // its registry key, so that an installation can be checked by eye.
 //
+// After an installation for all users, the first start for a user who has no settings yet
+// writes that user's settings from the machine's defaults (config/MachineDefaults.h) and makes
+// the user's record folders, as an installation by that user would have.
+//
 // Switches: /hidden  run without showing the window
 //           /quit    ask a running recorder to close and wait until it has ended
 #include <windows.h>
@@ -9,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "LocaleCode.h"
+#include "MachineDefaults.h"
 #include "PayloadCommon.h"
+#include "RegistrySettingsKey.h"
 #include "SettingsText.h"
+#include "TUtils.h"
 
 namespace {
 
@@ -21,8 +29,8 @@ const DWORD QuitWaitMilliseconds = 10000;
 // Exit codes (see README.md).
 enum TExitCode { ecOk = 0, ecNotRunning = 1, ecStillRunning = 2, ecAlreadyRunning = 3, ecFailed = 4 };
 
-std::vector<TSettingValue> ReadSettings(bool& keyFound) {
-  std::vector<TSettingValue> values;
+std::vector<TListedValue> ReadSettings(bool& keyFound) {
+  std::vector<TListedValue> values;
   HKEY key = nullptr;
   keyFound = RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKeyPathW, 0, KEY_READ, &key) == ERROR_SUCCESS;
   if (!keyFound) return values;
@@ -39,7 +47,7 @@ std::vector<TSettingValue> ReadSettings(bool& keyFound) {
     if (result != ERROR_SUCCESS) break;
     name.resize(nameLength);
     data.resize(dataSize);
-    values.push_back(TSettingValue{name, type, std::vector<std::uint8_t>(data.begin(), data.end())});
+    values.push_back(TListedValue{name, type, std::vector<std::uint8_t>(data.begin(), data.end())});
   }
   RegCloseKey(key);
   return values;
@@ -79,6 +87,26 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The recorder's own: its default record folder, the user's locale; the setup's language
+// manager has no part here.
+class TRecorderSettingsServices : public TSettingsServices {
+public:
+  std::wstring DefaultRecordFolder() override { return TUtils::GetDefaultRecordFolder(); }
+  std::string LocaleLanguageCode() override { return TUtils::GetLocaleLanguageCode(); }
+  void SelectLanguage(const std::string&) override {}
+};
+
+// A user's first start after an installation for all users.
+void TakeMachineDefaults() {
+  TRecorderSettingsServices services;
+  StoreFirstSettings(std::make_unique<TRegistrySettingsKey>(HKEY_CURRENT_USER, SettingsKeyPathW),
+                     std::make_unique<TRegistrySettingsKey>(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW, false, true),
+                     services, [] {
+                       return TFolderChoices{L"", TUtils::GetDefaultRecordFolder(),
+                                             TUtils::GetDefaultOfflineRecordFolder()};
+                     });
+}
+
 int QuitRunningRecorder() {
   HWND window = FindWindowW(payload::RecorderWindowClass, nullptr);
   if (!window) return ecNotRunning;
@@ -109,6 +137,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     ActivateRunningRecorder();
     return ecAlreadyRunning;
   }
+  TakeMachineDefaults();
 
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = WindowProc;

@@ -31,7 +31,7 @@ std::wstring LowerCase(std::wstring text) {
 
 }  // namespace
 
-std::wstring FormatSettingData(const TSettingValue& value) {
+std::wstring FormatSettingData(const TListedValue& value) {
   switch (value.type) {
     case rtString:
     case rtExpandString: {
@@ -64,12 +64,12 @@ std::wstring FormatSettingData(const TSettingValue& value) {
   }
 }
 
-std::vector<std::wstring> FormatSettingLines(std::vector<TSettingValue> values) {
-  std::stable_sort(values.begin(), values.end(), [](const TSettingValue& a, const TSettingValue& b) {
+std::vector<std::wstring> FormatSettingLines(std::vector<TListedValue> values) {
+  std::stable_sort(values.begin(), values.end(), [](const TListedValue& a, const TListedValue& b) {
     return LowerCase(a.name) < LowerCase(b.name);
   });
   std::vector<std::wstring> lines;
-  for (const TSettingValue& value : values) {
+  for (const TListedValue& value : values) {
     const std::wstring name = value.name.empty() ? L"(default)" : value.name;
     lines.push_back(name + L" = " + FormatSettingData(value));
   }

@@ -13,7 +13,7 @@ enum TRegistryType : std::uint32_t {
   rtMultiString = 7,   // REG_MULTI_SZ
 };
 
-struct TSettingValue {
+struct TListedValue {
   std::wstring name;
   std::uint32_t type = 0;
   std::vector<std::uint8_t> data;
@@ -21,8 +21,8 @@ struct TSettingValue {
 
 // Texts as stored (UTF-16LE, up to the first NUL), DWORDs as signed decimal numbers,
 // multi-strings joined by " | ", anything else (and DWORDs not 4 bytes long) as hex bytes.
-std::wstring FormatSettingData(const TSettingValue& value);
+std::wstring FormatSettingData(const TListedValue& value);
 
 // One line per value, "name = data", sorted by name without regard to case; the unnamed
 // value is shown as "(default)".
-std::vector<std::wstring> FormatSettingLines(std::vector<TSettingValue> values);
+std::vector<std::wstring> FormatSettingLines(std::vector<TListedValue> values);

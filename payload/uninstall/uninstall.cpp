@@ -102,14 +102,28 @@ std::wstring ReadText(HKEY key, const wchar_t* valueName) {
   return text;
 }
 
-TUninstallFolders ShellFolders(const std::wstring& programFolder) {
+std::wstring CommonFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  return SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)) ? std::wstring(path)
+                                                                                         : std::wstring();
+}
+
+// Where the installation's links are: the user's folders, or for all users the all-users
+// "Programs" and desktop folders (Quick Launch has none).
+TUninstallFolders LinkFolders(const std::wstring& programFolder, TInstallScope scope) {
   TUninstallFolders folders;
   folders.program = programFolder;
+  if (scope == isAllUsers) {
+    folders.programs = CommonFolder(CSIDL_COMMON_PROGRAMS);
+    folders.desktop = CommonFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+    return folders;
+  }
   folders.programs = ReadShellFolderValue(HKEY_CURRENT_USER, L"Programs");
   folders.desktop = ReadShellFolderValue(HKEY_CURRENT_USER, L"Desktop");
   folders.appData = ReadShellFolderValue(HKEY_CURRENT_USER, L"AppData");
   return folders;
 }
+
 
 // The steps' system for ending a run a setup left, which may have written this very program:
 // a running program's file cannot go, but it can give its name up (to have the file that was
@@ -246,10 +260,11 @@ std::wstring ParentOf(const std::wstring& path) {
 
 // --- the record of the installation ---
 
-// The files the setup recorded in this folder; false when there is no record of ours.
-bool ReadRecord(const std::wstring& programFolder, std::vector<TRecordedFile>& record) {
+// The files the setup recorded in this folder, and for whom it installed them; false when there
+// is no record of ours.
+bool ReadRecord(const std::wstring& programFolder, std::vector<TRecordedFile>& record, TInstallScope& scope) {
   TOwnFile file(payload::JoinPath(programFolder, InstallRecordNameW));
-  return file.Plain() && ParseInstallRecord(file.Content(1 << 16), record);
+  return file.Plain() && ParseInstallRecord(file.Content(1 << 16), record, scope);
 }
 
 // Whether the open file is still what the setup recorded.
@@ -372,6 +387,19 @@ bool UnregisterComServer(const std::vector<TRecordedFile>& files, const std::wst
   return true;
 }
 
+// The machine's defaults of an installation for all users go while they name this folder;
+// every user's own settings stay.
+void RemoveMachineDefaults(const std::wstring& programFolder) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+  const bool ours = SamePath(LongForm(ReadText(key, L"apppath")), programFolder);
+  RegCloseKey(key);
+  if (ours) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW);
+  }
+}
+
 // The entry in Windows' list of installed programs goes while it names this folder: after
 // another installation into another folder it is that one's.
 void RemoveUninstallEntry(const std::wstring& programFolder) {
@@ -433,7 +461,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // administrators alone can change is worked in.
   TProgramFolder held;
   std::vector<TRecordedFile> record;
-  if (held.Take(programFolder, account) != fvTrusted || !ReadRecord(programFolder, record)) {
+  TInstallScope scope = isUser;
+  if (held.Take(programFolder, account) != fvTrusted || !ReadRecord(programFolder, record, scope)) {
     // A run that made this program and was undone leaves nothing to remove but the program.
     if (system.OwnFileGone()) {
       held.Release();
@@ -460,7 +489,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                [](const TRecordedFile& file) { return file.name == ComServerName; }),
                 files.end());
 
-  const TUninstallFolders folders = ShellFolders(programFolder);
+  const TUninstallFolders folders = LinkFolders(programFolder, scope);
   const TUninstallPlan plan = MakeUninstallPlan(folders, {});
   const std::wstring programGroup =
       folders.programs.empty() ? std::wstring() : payload::JoinPath(folders.programs, ProgramGroupNameW);
@@ -475,5 +504,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   TOwnFile recordFile(payload::JoinPath(programFolder, InstallRecordNameW));
   if (recordFile.Plain()) recordFile.Delete();
   RemoveUninstallEntry(programFolder);
+  if (scope == isAllUsers) RemoveMachineDefaults(programFolder);
   return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
 }

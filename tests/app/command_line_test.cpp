@@ -49,6 +49,7 @@ TEST(ParseCommandLine, EachSwitchSetsItsOption) {
     bool desktop, quickLaunch, log;
     const wchar_t* logFile;
     bool help;
+    bool allUsers = false;
   };
   const Case cases[] = {
       {L"", rmWizard, L"", true, true, false, L"", false},
@@ -68,6 +69,9 @@ TEST(ParseCommandLine, EachSwitchSetsItsOption) {
        false},
       {L"/?", rmWizard, L"", true, true, false, L"", true},
       {L"/HELP /S", rmVerySilent, L"", true, true, false, L"", true},
+      {L"/S /ALLUSERS", rmVerySilent, L"", true, true, false, L"", false, true},
+      {L"/allusers", rmWizard, L"", true, true, false, L"", false, true},
+      {L"/SILENT /AllUsers /NOQUICKLAUNCH", rmSilent, L"", true, false, false, L"", false, true},
   };
   for (const Case& c : cases) {
     const TCommandLine line = ParseCommandLine(c.arguments);
@@ -79,6 +83,7 @@ TEST(ParseCommandLine, EachSwitchSetsItsOption) {
     EXPECT_EQ(line.options.log, c.log) << c.arguments;
     EXPECT_EQ(line.options.logFile, c.logFile) << c.arguments;
     EXPECT_EQ(line.options.help, c.help) << c.arguments;
+    EXPECT_EQ(line.options.allUsers, c.allUsers) << c.arguments;
   }
 }
 
@@ -99,6 +104,7 @@ TEST(ParseCommandLine, NamesTheArgumentThatIsNotValid) {
       {L"/DIR=..\\Rec", L"/DIR=..\\Rec"},
       {L"/LOG=", L"/LOG="},
       {L"/NODESKTOP=no", L"/NODESKTOP=no"},
+      {L"/ALLUSERS=1", L"/ALLUSERS=1"},
   };
   for (const auto& c : cases) {
     const TCommandLine line = ParseCommandLine(c.arguments);

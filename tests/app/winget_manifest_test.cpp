@@ -52,7 +52,7 @@ TEST(WingetManifest, EverySwitchIsOneTheSetupTakes) {
     const char* key;
     TRunMode mode;
   } switches[] = {{"Silent", rmVerySilent}, {"SilentWithProgress", rmSilent}, {"InstallLocation", rmWizard},
-                  {"Log", rmWizard}};
+                  {"Log", rmWizard}, {"Custom", rmWizard}};
   for (const auto& s : switches) {
     ASSERT_EQ(Values(s.key).size(), 1u) << s.key;
     std::string value = Replaced(Values(s.key)[0], "<INSTALLPATH>", "C:\\Program Files\\Quorvel Palvo Recorder");
@@ -65,6 +65,9 @@ TEST(WingetManifest, EverySwitchIsOneTheSetupTakes) {
                 .options.programFolder,
             L"D:\\Rec");
   EXPECT_TRUE(ParseCommandLine(Wide(Replaced(Values("Log")[0], "<LOGPATH>", "C:\\l.log"))).options.log);
+  // A deployment by winget is for the machine: for all users.
+  EXPECT_EQ(Values("Scope"), std::vector<std::string>{"machine"});
+  EXPECT_TRUE(ParseCommandLine(Wide(Values("Custom")[0])).options.allUsers);
 }
 
 TEST(WingetManifest, ProductCodeNamesTheUninstallEntry) {

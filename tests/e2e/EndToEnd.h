@@ -106,6 +106,7 @@ protected:
   // Walks from the welcome page to the finish page, checking what each page shows.
   void InstallThroughWizard(Wizard& wizard, const std::wstring& prefix);
   void ExpectInstalledFiles();
-  void ExpectProgramGroup();
+  // The program group's three links, in the user's "Programs" folder or another one.
+  void ExpectProgramGroup(const std::wstring& programs = ShellFolder(L"Programs"));
   void ExpectComServerRegistered();
 };

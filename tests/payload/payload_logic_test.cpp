@@ -46,13 +46,13 @@ TEST(SettingsText, ShowsEachKindOfValue) {
       {11, {1, 0, 0, 0, 0, 0, 0, 0}, L"01 00 00 00 00 00 00 00"},
   };
   for (const DataCase& c : cases) {
-    TSettingValue value{L"v", c.type, c.data};
+    TListedValue value{L"v", c.type, c.data};
     EXPECT_EQ(c.shown, FormatSettingData(value)) << "type " << c.type;
   }
 }
 
 TEST(SettingsText, OneSortedLinePerValue) {
-  std::vector<TSettingValue> values = {
+  std::vector<TListedValue> values = {
       {L"recordpath", rtString, Utf16(L"C:\\Rec")},
       {L"Autostart", rtDword, {1, 0, 0, 0}},
       {L"", rtString, Utf16(L"x")},
@@ -124,24 +124,32 @@ TEST(UninstallPlan, RemovesOnlyRecordedProgramFiles) {
 TEST(InstallRecord, ReadsWhatTheSetupWritesAndNothingElse) {
   const std::vector<TRecordedFile> files = {{L"uninstall.exe", std::string(64, '0')},
                                             {L"accpal.dll", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}};
-  const std::string text = FormatInstallRecord(files);
-  EXPECT_EQ(text.substr(0, text.find('\r')), "Quorvel Palvo Recorder installation record 1");
-  std::vector<TRecordedFile> read;
-  ASSERT_TRUE(ParseInstallRecord(text, read));
-  ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read[1].name, L"accpal.dll");
-  EXPECT_EQ(read[1].sha256, files[1].sha256);
+  for (TInstallScope scope : {isUser, isAllUsers}) {
+    const std::string text = FormatInstallRecord(files, scope);
+    EXPECT_EQ(text.substr(0, text.find('\r')), "Quorvel Palvo Recorder installation record 2");
+    std::vector<TRecordedFile> read;
+    TInstallScope readScope = scope == isUser ? isAllUsers : isUser;
+    ASSERT_TRUE(ParseInstallRecord(text, read, readScope));
+    EXPECT_EQ(readScope, scope);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].name, L"accpal.dll");
+    EXPECT_EQ(read[1].sha256, files[1].sha256);
+  }
   const std::string hash(64, 'f');
-  const std::string header = "Quorvel Palvo Recorder installation record 1\r\n";
+  const std::string header = "Quorvel Palvo Recorder installation record 2\r\nfor the user\r\n";
+  const std::string earlier = "Quorvel Palvo Recorder installation record 1\r\n";
   const struct {
     const char* what;
     std::string text;
     bool valid;
   } cases[] = {
       {"no lines", "", false},
-      {"another first line", "Quorvel Palvo Recorder installation record 2\r\n" + hash + " a.dll\r\n", false},
-      {"only the first line", header, true},
-      {"lines ended by LF", "Quorvel Palvo Recorder installation record 1\n" + hash + " a.dll\n", true},
+      {"another first line", "Quorvel Palvo Recorder installation record 3\r\n" + hash + " a.dll\r\n", false},
+      {"only the first lines", header, true},
+      {"a record of an earlier version", earlier + hash + " a.dll\r\n", true},
+      {"no scope", "Quorvel Palvo Recorder installation record 2\r\n" + hash + " a.dll\r\n", false},
+      {"a scope of no kind", "Quorvel Palvo Recorder installation record 2\r\nfor everyone\r\n", false},
+      {"lines ended by LF", "Quorvel Palvo Recorder installation record 2\nfor all users\n" + hash + " a.dll\n", true},
       {"a folder in the name", header + hash + " sub\\a.dll\r\n", false},
       {"a path", header + hash + " C:\\Windows\\a.dll\r\n", false},
       {"the parent folder", header + hash + " ..\r\n", false},
@@ -151,7 +159,12 @@ TEST(InstallRecord, ReadsWhatTheSetupWritesAndNothingElse) {
       {"a character beyond ASCII", header + hash + " a\xe9.dll\r\n", false},
       {"an empty line inside", header + "\r\n" + hash + " a.dll\r\n", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseInstallRecord(c.text, read), c.valid) << c.what;
+  for (const auto& c : cases) {
+    std::vector<TRecordedFile> read;
+    TInstallScope scope = isAllUsers;
+    EXPECT_EQ(ParseInstallRecord(c.text, read, scope), c.valid) << c.what;
+    if (c.valid && c.text.find("for all users") == std::string::npos) EXPECT_EQ(scope, isUser) << c.what;
+  }
 }
 
 TEST(UninstallPlan, KnowsTheWebAddressHoweverTheShellKeepsIt) {

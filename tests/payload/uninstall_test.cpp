@@ -138,7 +138,7 @@ std::string Sha256OfFile(const std::wstring& path) {
 bool WriteRecord(const std::wstring& folder, const std::vector<std::wstring>& names) {
   std::vector<TRecordedFile> files;
   for (const std::wstring& name : names) files.push_back({name, Sha256OfFile(folder + L"\\" + name)});
-  const std::string text = FormatInstallRecord(files);
+  const std::string text = FormatInstallRecord(files, isUser);
   HANDLE file = CreateFileW((folder + L"\\uninstall.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -11,7 +11,6 @@
 #include "SetupThread.h"
 
 namespace {
-const char* const ShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 void DeleteTree(const std::string& folder) {
   WIN32_FIND_DATAA entry;
