@@ -117,7 +117,13 @@ TCommandLine ParseCommandLine(const std::wstring& arguments) {
       options.mode = rmSilent;
     }
   }
+  // What is not valid leaves only the mode and the log: no folder or choice of it is taken.
   auto fail = [&result](const std::wstring& argument) {
+    TSetupOptions kept;
+    kept.mode = result.options.mode;
+    kept.log = result.options.log;
+    kept.logFile = result.options.logFile;
+    result.options = kept;
     result.valid = false;
     result.error = argument;
     return result;

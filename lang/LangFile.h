@@ -9,6 +9,7 @@
 //   each ended by a NUL. Only the highest ID and the two offsets are read from the header;
 //   the file is trusted to be well formed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,7 @@
 struct tLangTables {
   const unsigned char* OffsetTable = nullptr;
   const unsigned char* StringArea = nullptr;
+  const unsigned char* End = nullptr;  // the end of the file's bytes
   std::int32_t HighestId = 0;
 
   bool Loaded() const { return OffsetTable != nullptr; }
@@ -26,14 +28,15 @@ struct tLangTables {
 constexpr std::int32_t LangNoText = -2;
 constexpr std::int32_t LangNoTextAlt = -3;
 
-// The tables of the language file that starts at fileBytes.
-tLangTables LangTablesOf(const unsigned char* fileBytes);
+// The tables of the language file of `size` bytes at fileBytes; not loaded when its header is
+// cut short or its tables lie outside the file.
+tLangTables LangTablesOf(const unsigned char* fileBytes, std::size_t size);
 
 // Reads the text of an ID into text. Returns false when the ID has no text (above the
 // highest ID, or entry -2 / -3). A text whose bytes do not decode reads as empty.
 bool ReadLangText(const tLangTables& tables, unsigned id, std::wstring& text);
 
-// Decodes a NUL-terminated UTF-8 text of one- to three-byte sequences into UTF-16. A
-// sequence cut short, or a continuation byte not of the form 10xxxxxx, makes the whole
-// text empty.
-std::wstring DecodeLangText(const unsigned char* text);
+// Decodes a NUL-terminated UTF-8 text of one- to three-byte sequences into UTF-16, ending at
+// `end` at the latest. A sequence cut short, a continuation byte not of the form 10xxxxxx, or
+// no NUL before `end` makes the whole text empty.
+std::wstring DecodeLangText(const unsigned char* text, const unsigned char* end);

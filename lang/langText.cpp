@@ -108,7 +108,7 @@ void tLanguageManager::LoadLanguage(const std::string& code) {
   FCurrentNumber = row->Number;
   FCurrentPrimaryLanguage = row->PrimaryLanguage;
   FRightToLeft = row->RightToLeft;
-  FCurrent = LangTablesOf(file.Data);
+  FCurrent = LangTablesOf(file.Data, file.Size);
   FCurrentCode = code;
   FCurrentCultureName = row->CultureName[0] != '\0' ? row->CultureName : row->Code;
 }
@@ -116,7 +116,7 @@ void tLanguageManager::LoadLanguage(const std::string& code) {
 void tLanguageManager::LoadFallbackLanguage() {
   const tResourceBytes file = FSystem.FindUserFile("lang_en");
   if (file.Data == nullptr) return;
-  FFallback = LangTablesOf(file.Data);
+  FFallback = LangTablesOf(file.Data, file.Size);
   const tLangRec* english = FindRowByCode(EnglishCode);
   FCurrentNumber = english->Number;
   FCurrentPrimaryLanguage = english->PrimaryLanguage;

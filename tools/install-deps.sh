@@ -9,6 +9,7 @@ packages=(
   wine64 xvfb xauth x11-apps imagemagick xdotool
   locales fonts-wqy-zenhei fonts-noto-cjk fonts-arphic-ukai fonts-liberation
   openssl osslsigncode python3-yaml
+  clang-14 libclang-rt-14-dev lld-14
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -121,6 +121,11 @@ TEST(ParseCommandLine, KeepsTheModeAndTheLogOfACommandLineThatIsNotValid) {
   const TCommandLine line = ParseCommandLine(L"/X /S /LOG=C:\\setup.log");
   EXPECT_TRUE(line.options.log);
   EXPECT_EQ(line.options.logFile, L"C:\\setup.log");
+  // Nothing else of it: no folder that is not absolute, no choice (found by the fuzzer).
+  const TCommandLine relative = ParseCommandLine(L"/DIR=C:\\Rec /NODESKTOP /D=Rec");
+  EXPECT_FALSE(relative.valid);
+  EXPECT_EQ(relative.options.programFolder, L"");
+  EXPECT_TRUE(relative.options.desktopLink);
 }
 
 }  // namespace

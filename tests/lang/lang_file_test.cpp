@@ -17,13 +17,13 @@ std::int32_t Int32At(const std::vector<unsigned char>& bytes, std::size_t at) {
 
 std::wstring Text(const std::vector<unsigned char>& file, unsigned id) {
   std::wstring text;
-  ReadLangText(LangTablesOf(file.data()), id, text);
+  ReadLangText(LangTablesOf(file.data(), file.size()), id, text);
   return text;
 }
 
 bool HasText(const std::vector<unsigned char>& file, unsigned id) {
   std::wstring text;
-  return ReadLangText(LangTablesOf(file.data()), id, text);
+  return ReadLangText(LangTablesOf(file.data(), file.size()), id, text);
 }
 
 struct RealFileCase {
