@@ -15,6 +15,7 @@ public:
   // Lets the thread run; false when the system would not, and the thread never runs.
   virtual bool Resume();
   bool FreeOnTerminate = false;
+  unsigned ThreadId() const { return FThreadId; }
 
 protected:
   virtual void Execute() = 0;

@@ -54,7 +54,7 @@ else
   for scenario in InstallsInEnglishOnWindows7 SpeaksChineseWithLanguageVariable; do
     "$root/tools/wine/wine-run.sh" --template "$wine_dir/template" --work "$wine_dir" --name "walk-$scenario" \
       --dpi "$dpi" --x11 --keep --timeout 300 -- "$build/tests/e2e/setup_e2e.exe" --gtest_filter="EndToEnd.$scenario" \
-      --setup "$build/app/REzezuSetup.exe" --payload "$build/payload" --texts "$root/res" --shots "$shots" \
+      --setup "$build/app/REzezuSetup.exe" --payload "$build/payload" --shots "$shots" \
       | grep -E '^\[ *(OK|FAILED|PASSED) *\]' || true
   done
   for bmp in "$shots"/*.bmp; do

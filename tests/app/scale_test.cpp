@@ -1,7 +1,9 @@
 // The wizard at the display's scale (the program declares itself DPI-aware; this test program
-// says so at its start): every control stands where the layout's 96-DPI figures times the scale
-// put it, and no text is cut off its box, in either language. Run at 96, 144 and 192 dots per
-// inch (tests/app/CMakeLists.txt).
+// says so at its start): every control stands where its documented 96-DPI figures times the
+// scale put it (DocumentedLayout.h; the pages' own boxes, which are not documented, where the
+// layout puts them), and no text is cut off its box, in either language. Run at 96, 144 and 192
+// dots per inch (tests/app/CMakeLists.txt).
+#include "DocumentedLayout.h"
 #include "WizardTestSupport.h"
 
 #include "AnsiText.h"
@@ -30,18 +32,25 @@ protected:
     GetClientRect(form->Handle(), &client);
     EXPECT_EQ(client.right, MulDiv(489, dpi, 96));
     EXPECT_EQ(client.bottom, MulDiv(331, dpi, 96));
+    std::size_t documented = 0;
     for (const TLayoutEntry& entry : form->LayoutEntries()) {
       const RECT place = PlaceOf(entry.control->Handle());
       wchar_t className[32] = {};
       GetClassNameW(entry.control->Handle(), className, 32);
       SCOPED_TRACE(WideToAnsi(className) + " " + WideToAnsi(entry.control->Text()));
+      int left = entry.left, top = entry.top, width = entry.width, height = entry.height;
+      for (const TDocumentedPlace& figures : DocumentedPlaces)
+        if (&figures.control(*form) == entry.control) {
+          left = figures.left, top = figures.top, width = figures.width, height = figures.height;
+          ++documented;
+        }
       // Every edge scaled: boxes that meet at 96 dots per inch meet at every scale.
-      EXPECT_EQ(place.left, MulDiv(entry.left, dpi, 96));
-      EXPECT_EQ(place.top, MulDiv(entry.top, dpi, 96));
-      EXPECT_EQ(place.right, MulDiv(entry.left + entry.width, dpi, 96));
+      EXPECT_EQ(place.left, MulDiv(left, dpi, 96));
+      EXPECT_EQ(place.top, MulDiv(top, dpi, 96));
+      EXPECT_EQ(place.right, MulDiv(left + width, dpi, 96));
       // A combo box's window holds its drop-down list too.
       if (std::wstring(className) != L"ComboBox") {
-        EXPECT_EQ(place.bottom, MulDiv(entry.top + entry.height, dpi, 96));
+        EXPECT_EQ(place.bottom, MulDiv(top + height, dpi, 96));
       }
       if (std::wstring(className) == L"RzSelfDrawn") continue;  // draws no text: keeps no font
       LOGFONTW font{};
@@ -57,6 +66,7 @@ protected:
         EXPECT_EQ(-font.lfHeight, scaled) << "a font made for the scale";
       }
     }
+    EXPECT_EQ(documented, std::size(DocumentedPlaces)) << "every documented control is laid out";
   }
 };
 

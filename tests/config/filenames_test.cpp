@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <sddl.h>
+#endif
+
 #include "../TestCodePages.h"
 
 #include <filesystem>
@@ -196,11 +201,39 @@ TEST(SetupLogText, TimeStampsAndFileNamesAreZeroPadded) {
   EXPECT_EQ(DefaultLogFileName(cases[0].time, 12), "REzezuSetup-20261213-164531-12.log");
 }
 
-// The default log: the installing account and administrators, protected from inheritance.
+#ifdef _WIN32
+// The default log: full control for the installing account and administrators, nothing for
+// anyone else, nothing inherited from the folder, as the system reads the descriptor's text.
 TEST(SetupLogText, DefaultLogIsPrivateToTheInstallingAccountAndAdministrators) {
-  EXPECT_EQ(PrivateFileSddl(L"S-1-5-18"), L"D:P(A;;FA;;;S-1-5-18)(A;;FA;;;BA)");
-  EXPECT_EQ(PrivateFileSddl(L"S-1-5-21-1-2-3-1001"), L"D:P(A;;FA;;;S-1-5-21-1-2-3-1001)(A;;FA;;;BA)");
+  for (const wchar_t* user : {L"S-1-5-18", L"S-1-5-21-1-2-3-1001"}) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(PrivateFileSddl(user).c_str(), SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    EXPECT_TRUE(control & SE_DACL_PROTECTED);
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    ASSERT_TRUE(present && dacl);
+    ASSERT_EQ(dacl->AceCount, 2);
+    std::vector<std::wstring> holders;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+      ACCESS_ALLOWED_ACE* ace = nullptr;
+      ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
+      EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+      EXPECT_EQ(ace->Mask, static_cast<DWORD>(FILE_ALL_ACCESS));
+      LPWSTR sid = nullptr;
+      ASSERT_TRUE(ConvertSidToStringSidW(&ace->SidStart, &sid));
+      holders.push_back(sid);
+      LocalFree(sid);
+    }
+    EXPECT_EQ(holders, (std::vector<std::wstring>{user, L"S-1-5-32-544"}));
+    LocalFree(descriptor);
+  }
 }
+#endif
 
 // The default log is made only in a folder that is where its name says: the system's final
 // path of the open folder against the folder's long form.

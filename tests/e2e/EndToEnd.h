@@ -3,10 +3,9 @@
 // an installation leaves behind (files, registry values, links, the COM class, the
 // recorder's mutex), the wizard as the user sees it, and the test fixture.
 //
-// A scenario program's command line: [gtest options] --setup EXE --payload DIR --texts DIR [--shots DIR]
+// A scenario program's command line: [gtest options] --setup EXE --payload DIR [--shots DIR]
 //   --setup    the REzezuSetup.exe under test
 //   --payload  folder with the twelve payload files of this build (to compare bytes)
-//   --texts    folder with the language text tables (lang_en.txt, lang_cz.txt)
 //   --shots    save a screenshot of every page there (BMP files)
 
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ extern const wchar_t SettingsKey[];
 extern const wchar_t* const PayloadFiles[12];  // in the order the setup writes them
 
 struct E2eOptions {
-  std::wstring setup, payload, texts, shots;
+  std::wstring setup, payload, shots;
 };
 extern E2eOptions options;
 

@@ -1,35 +1,12 @@
 #include "LanguageTexts.h"
 
-#include <windows.h>
+#include "DocumentedTexts.h"
 
-#include <fstream>
-#include <sstream>
-
-namespace {
-std::wstring FromUtf8(const std::string& text) {
-  if (text.empty()) return {};
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-}  // namespace
-
-bool LanguageTexts::Load(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    auto tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    const std::string key = line.substr(0, tab);
-    if (key.find_first_not_of("0123456789") != std::string::npos) continue;
-    auto first = line.find('"', tab);
-    auto last = line.rfind('"');
-    if (first == std::string::npos || last == first) continue;  // an ID without a text
-    texts_[std::stoi(key)] = FromUtf8(line.substr(first + 1, last - first - 1));
+bool LanguageTexts::Load(const std::string& languageCode) {
+  if (languageCode != "en" && languageCode != "cz") return false;
+  for (std::size_t i = 0; i < DocumentedTextCount; ++i) {
+    const wchar_t* text = DocumentedText(DocumentedTexts[i].id, languageCode.c_str());
+    if (text) texts_[DocumentedTexts[i].id] = text;
   }
   return !texts_.empty();
 }

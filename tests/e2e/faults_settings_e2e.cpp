@@ -416,7 +416,7 @@ TEST_P(LanguageVariable, ChoosesTheWindowsLanguage) {
   ASSERT_EQ(GetSystemDefaultLangID(), c.system) << "the run's locale";
   const std::wstring other = std::wstring(c.language) == L"cz" ? L"en" : L"cz";
   LanguageTexts otherTexts;
-  ASSERT_TRUE(otherTexts.Load(options.texts + L"\\lang_" + other + L".txt"));
+  ASSERT_TRUE(otherTexts.Load(Narrow(other)));
 
   // An empty value is set, not removed: the variable exists and holds nothing.
   ASSERT_TRUE(SetEnvironmentVariableW(L"U3_ENV_LANGUAGE", c.value.c_str()));

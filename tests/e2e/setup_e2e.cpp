@@ -3,6 +3,7 @@
 // values, links and the COM registration.
 
 #include "EndToEnd.h"
+#include "PendingOperations.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -197,34 +198,6 @@ TEST_F(EndToEnd, WindowsXpChoosesRecordFolderAndStartsRecorder) {
 
 namespace {
 
-// The files Windows is to delete at its next start (MoveFileEx with
-// MOVEFILE_DELAY_UNTIL_REBOOT), in upper case, as "\??\" paths.
-std::vector<std::wstring> DeletionsAtNextStart() {
-  std::vector<std::wstring> deletions;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
-                    &key) != ERROR_SUCCESS)
-    return deletions;
-  std::vector<wchar_t> data(32768);
-  DWORD size = static_cast<DWORD>((data.size() - 2) * sizeof(wchar_t));
-  DWORD type = 0;
-  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                       &size) != ERROR_SUCCESS || type != REG_MULTI_SZ)
-    data.assign(2, L'\0');
-  RegCloseKey(key);
-  // Pairs of source and destination; an empty destination means delete.
-  for (const wchar_t* p = data.data(); *p;) {
-    std::wstring source = p;
-    p += source.size() + 1;
-    if (*p == L'\0') {
-      CharUpperBuffW(&source[0], static_cast<DWORD>(source.size()));
-      deletions.push_back(source);
-    }
-    p += wcslen(p) + 1;
-  }
-  return deletions;
-}
-
 TEST_F(EndToEnd, UninstallerRemovesWhatTheSetupInstalled) {
   Wizard wizard(L"en");
   InstallThroughWizard(wizard, L"");
@@ -242,9 +215,10 @@ TEST_F(EndToEnd, UninstallerRemovesWhatTheSetupInstalled) {
   // left to Windows to delete at its next start.
   for (const wchar_t* name : PayloadFiles)
     EXPECT_EQ(Exists(ProgramFolder() + L"\\" + name), std::wstring(name) == L"uninstall.exe") << Narrow(name);
-  std::wstring folder = L"\\??\\" + ProgramFolder();
-  CharUpperBuffW(&folder[0], static_cast<DWORD>(folder.size()));
-  EXPECT_EQ(DeletionsAtNextStart(), (std::vector<std::wstring>{folder + L"\\UNINSTALL.EXE", folder}));
+  const std::vector<TPendingOperation> atNextStart = PendingOperationsAtNextStart();
+  ASSERT_EQ(atNextStart.size(), 2u) << "the uninstaller and its folder, and nothing else";
+  EXPECT_TRUE(DeletedAtNextStart(ProgramFolder() + L"\\uninstall.exe"));
+  EXPECT_TRUE(DeletedAtNextStart(ProgramFolder()));
   EXPECT_FALSE(Exists(group));
   EXPECT_FALSE(Exists(desktopLink));
   CLSID clsid;

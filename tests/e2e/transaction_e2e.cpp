@@ -3,6 +3,7 @@
 // right after an uninstallation survives the restart that finishes the uninstallation.
 #include "EndToEnd.h"
 #include "JournalText.h"
+#include "PendingOperations.h"
 #include "SetupLock.h"
 
 #include <sddl.h>
@@ -67,17 +68,6 @@ struct TMachine {
     return files == other.files && registry == other.registry && programFolder == other.programFolder;
   }
 };
-
-// What Windows is to rename or remove at its next start, each string followed by "|", in capitals.
-std::wstring PendingRenames() {
-  wchar_t pending[16384] = {};
-  DWORD size = sizeof pending - 2 * sizeof(wchar_t);
-  RegGetValueW(HKEY_LOCAL_MACHINE, SessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr,
-               pending, &size);
-  std::wstring all(pending, size / sizeof(wchar_t));
-  for (wchar_t& c : all) c = c == L'\0' ? L'|' : static_cast<wchar_t>(towupper(c));
-  return all;
-}
 
 class Transaction : public EndToEnd {
 protected:
@@ -324,14 +314,9 @@ TEST_F(Transaction, TheUninstallerEndsAKilledUpgradeAndRemovesTheInstallation) {
   }
   EXPECT_FALSE(Exists(Group()));
   // What is left goes when Windows starts next: the uninstaller's files and the folder.
-  const std::wstring pending = PendingRenames();
-  std::wstring folder = ProgramFolder();
-  for (wchar_t& c : folder) c = static_cast<wchar_t>(towupper(c));
-  for (const std::wstring& name : Entries(ProgramFolder())) {
-    std::wstring path = folder + L"\\" + name;
-    for (wchar_t& c : path) c = static_cast<wchar_t>(towupper(c));
-    EXPECT_NE(pending.find(path + L"|"), std::wstring::npos) << "left for good: " << Narrow(name);
-  }
+  for (const std::wstring& name : Entries(ProgramFolder()))
+    EXPECT_TRUE(DeletedAtNextStart(ProgramFolder() + L"\\" + name)) << "left for good: " << Narrow(name);
+  EXPECT_TRUE(DeletedAtNextStart(ProgramFolder()));
 }
 
 // A first installation killed midway, and its uninstaller run: the run is undone, which leaves
@@ -344,7 +329,8 @@ TEST_F(Transaction, TheUninstallerEndsAKilledFirstInstallation) {
   EXPECT_EQ(uninstaller.WaitForExit(60s), 0);
   EXPECT_FALSE(JournalLeft());
   for (const wchar_t* file : PayloadFiles) EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
-  EXPECT_NE(PendingRenames().find(L"UNINSTALL.EXE.RZGONE|"), std::wstring::npos);
+  EXPECT_TRUE(DeletedAtNextStart(ProgramFolder() + L"\\uninstall.exe.rzgone"));
+  EXPECT_TRUE(DeletedAtNextStart(ProgramFolder()));
 }
 
 // A journal that names what is not the product's own (damaged, or written by someone else)
@@ -448,17 +434,14 @@ TEST_F(Transaction, AnInstallationRightAfterAnUninstallationSurvivesTheRestart) 
   WindowDriver uninstaller;
   ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
   ASSERT_EQ(uninstaller.WaitForExit(60s), 0);
+  ASSERT_TRUE(DeletedAtNextStart(ProgramFolder() + L"\\uninstall.exe")) << "the uninstaller queued its own file";
+  ASSERT_TRUE(DeletedAtNextStart(ProgramFolder()));
   ASSERT_EQ(RunSetup(L"/S"), 0);
-  wchar_t pending[16384] = {};
-  DWORD size = sizeof pending - 2 * sizeof(wchar_t);
-  RegGetValueW(HKEY_LOCAL_MACHINE, SessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr,
-               pending, &size);
-  std::wstring folder = ProgramFolder();
-  for (wchar_t& c : folder) c = static_cast<wchar_t>(towupper(c));
-  for (const wchar_t* p = pending; *p; p += wcslen(p) + 1) {
-    std::wstring entry = p;
-    for (wchar_t& c : entry) c = static_cast<wchar_t>(towupper(c));
-    EXPECT_EQ(entry.find(folder), std::wstring::npos) << "queued for the next start: " << Narrow(p);
+  const std::wstring folder = L"\\??\\" + ProgramFolder();
+  for (const TPendingOperation& operation : PendingOperationsAtNextStart()) {
+    const bool inTheFolder = CompareStringOrdinal(operation.source.substr(0, folder.size()).c_str(), -1,
+                                                  folder.c_str(), -1, TRUE) == CSTR_EQUAL;
+    EXPECT_FALSE(operation.destination.empty() && inTheFolder) << "queued for the next start: " << Narrow(operation.source);
   }
   ExpectInstalledFiles();
 }

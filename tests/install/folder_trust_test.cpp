@@ -5,6 +5,11 @@
 
 #include "FolderTrust.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <sddl.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -147,11 +152,72 @@ TEST(FolderTrust, TheFoldersOnTheWay) {
   EXPECT_TRUE(FoldersOnTheWay(L"Program Files").empty());
 }
 
-TEST(FolderTrust, AFolderTheSetupMakesIsAsProgramFiles) {
-  // Owned by the administrators; full control for them and SYSTEM, read and execute for users,
-  // passed on to everything inside, nothing taken from the folder above.
-  EXPECT_STREQ(ProtectedProgramFolderSddl, L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)");
+#ifdef _WIN32
+// A security descriptor's owner and entries, as the system reads its text.
+struct TParsedDescriptor {
+  bool parsed = false, protectedList = false;
+  std::string owner;
+  std::vector<TAccessEntry> entries;
+  std::vector<unsigned> flags;  // of each entry
+};
+
+TParsedDescriptor Parse(const wchar_t* sddl) {
+  TParsedDescriptor parsed;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+    return parsed;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  parsed.protectedList = (control & SE_DACL_PROTECTED) != 0;
+  auto text = [](PSID sid) {
+    LPSTR string = nullptr;
+    if (!sid || !ConvertSidToStringSidA(sid, &string)) return std::string();
+    std::string result = string;
+    LocalFree(string);
+    return result;
+  };
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE, present = FALSE;
+  GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+  parsed.owner = text(owner);
+  PACL dacl = nullptr;
+  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    GetAce(dacl, i, reinterpret_cast<void**>(&ace));
+    parsed.entries.push_back({ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE, text(&ace->SidStart), ace->Mask,
+                              (ace->Header.AceFlags & INHERIT_ONLY_ACE) != 0});
+    parsed.flags.push_back(ace->Header.AceFlags);
+  }
+  parsed.parsed = true;
+  LocalFree(descriptor);
+  return parsed;
 }
+
+// Owned by the administrators; full control for them and SYSTEM, read and execute for users,
+// passed on to everything inside, nothing taken from the folder above: what Program Files
+// grants, and what the trust rules take for a program folder.
+TEST(FolderTrust, AFolderTheSetupMakesIsAsProgramFiles) {
+  const TParsedDescriptor made = Parse(ProtectedProgramFolderSddl);
+  ASSERT_TRUE(made.parsed);
+  EXPECT_TRUE(made.protectedList) << "nothing inherited from the folder above";
+  EXPECT_EQ(made.owner, Administrators);
+  const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+      {Administrators, FILE_ALL_ACCESS}, {System, FILE_ALL_ACCESS}, {Users, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE}};
+  ASSERT_EQ(made.entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(made.entries[i].allows);
+    EXPECT_EQ(made.entries[i].sid, expected[i].first);
+    EXPECT_EQ(made.entries[i].mask, expected[i].second) << expected[i].first;
+    EXPECT_EQ(made.flags[i], static_cast<unsigned>(OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) << "passed on inside";
+  }
+  TFolderSecurity folder;
+  folder.owner = made.owner;
+  folder.entries = made.entries;
+  EXPECT_EQ(JudgeProgramFolder(folder, {Installer, true}), fvTrusted);
+}
+#endif
 
 TEST(FolderTrust, InsideTheProgramFilesFolder) {
   EXPECT_TRUE(IsInsideFolder("C:\\Program Files\\Quorvel Palvo Recorder", "C:\\Program Files"));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "DocumentedTexts.h"
 #include "FakeLanguageSystem.h"
 #include "LangFile.h"
 #include "md5.h"
@@ -94,26 +95,25 @@ INSTANTIATE_TEST_SUITE_P(Files, RealLangFileTest,
                                            RealFileCase{"LANG_CZ", 1705, "acce7cb06c066999331bc761e8e5aec7"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct TextCase {
-  const char* file;
-  unsigned id;
-  const wchar_t* text;
-};
-
-TEST(RealLangFileTexts, ReadExactlyWithTrailingBlanksAndInnerQuotes) {
-  const TextCase cases[] = {
-      {"LANG_EN", 2, L"Welcome to the %s Setup Wizard "},
-      {"LANG_EN", 18, L"Compress record files to: "},
-      {"LANG_EN", 46, L"Select Path "},
-      {"LANG_EN", 5, L"Next"},
-      {"LANG_EN", 44, L"Click the \"Finish\" button to exit the Setup Wizard."},
-      {"LANG_EN", 55, L"TIPS:Vista or Win7 can not change record folder"},
-      {"LANG_CZ", 18, L"压缩录音文件为: "},
-      {"LANG_CZ", 5, L"下一步"},
-      {"LANG_CZ", 3, L"安装向导将在您的计算机上安装 %s 单击\"下一步\"继续,单击\"取消\"退出安装向导."},
-      {"LANG_CZ", 14, L"选择..."},
-  };
-  for (const TextCase& c : cases) EXPECT_EQ(Text(RealLangFile(c.file), c.id), c.text) << c.file << " " << c.id;
+// Every text of both files as the documentation has them: trailing blanks, inner quotes and
+// misspellings included.
+TEST(RealLangFileTexts, EveryTextIsTheDocumentedOne) {
+  const struct {
+    const char* file;
+    const char* code;
+  } files[] = {{"LANG_EN", "en"}, {"LANG_CZ", "cz"}};
+  for (const auto& f : files) {
+    const std::vector<unsigned char> file = RealLangFile(f.file);
+    ASSERT_EQ(DocumentedTextCount, 56u);
+    for (std::size_t i = 0; i < DocumentedTextCount; ++i) {
+      const int id = DocumentedTexts[i].id;
+      const wchar_t* documented = DocumentedText(id, f.code);
+      EXPECT_EQ(HasText(file, static_cast<unsigned>(id)), documented != nullptr) << f.file << " " << id;
+      if (documented) {
+        EXPECT_EQ(Text(file, static_cast<unsigned>(id)), documented) << f.file << " " << id;
+      }
+    }
+  }
 }
 
 TEST(CraftedLangFile, DecodesOneTwoAndThreeByteSequences) {
@@ -136,6 +136,25 @@ TEST(CraftedLangFile, MalformedSequenceMakesTheWholeTextEmpty) {
     EXPECT_EQ(Text(file, 1), L"") << text;
     EXPECT_EQ(Text(file, 0), L"ok");
   }
+}
+
+// A file cut short, or whose tables point outside it, gives no text it cannot hold: never a
+// read past its end (the fuzzer runs the reader on any bytes).
+TEST(CraftedLangFile, AFileCutShortOrPointingOutsideItselfGivesNoTextItCannotHold) {
+  const auto whole = MakeLangFile({std::string("first"), std::string("second")});
+  ASSERT_EQ(Text(whole, 1), L"second");
+  const std::vector<unsigned char> cut(whole.begin(), whole.end() - 3);
+  EXPECT_EQ(Text(cut, 1), L"") << "no NUL before the end: no text";
+  EXPECT_EQ(Text(cut, 0), L"first");
+  EXPECT_FALSE(LangTablesOf(whole.data(), 27).Loaded()) << "a header cut short";
+  auto outside = whole;
+  const std::int32_t beyond = 0x7fffff00;
+  std::memcpy(&outside[20], &beyond, 4);
+  EXPECT_FALSE(LangTablesOf(outside.data(), outside.size()).Loaded()) << "an offset table outside the file";
+  auto farText = whole;
+  std::memcpy(&farText[28 + 4], &beyond, 4);
+  EXPECT_TRUE(HasText(farText, 1));
+  EXPECT_EQ(Text(farText, 1), L"") << "a text outside the file";
 }
 
 TEST(CraftedLangFile, BothNoTextMarkersMeanNoText) {

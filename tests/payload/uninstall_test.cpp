@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "InstallRecord.h"
+#include "PendingOperations.h"
 #include "PalvoAccess.h"
 #include "ProductFiles.h"
 #include "PayloadTestSupport.h"
@@ -70,24 +71,8 @@ bool MakeLink(const std::wstring& linkPath, const std::wstring& target) {
 // destination means "delete".
 std::vector<std::pair<std::wstring, std::wstring>> PendingFileOperations() {
   std::vector<std::pair<std::wstring, std::wstring>> operations;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SessionManagerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-    return operations;
-  DWORD size = 0, type = 0;
-  std::vector<wchar_t> data;
-  if (RegQueryValueExW(key, PendingRenamesValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      type == REG_MULTI_SZ) {
-    data.resize(size / sizeof(wchar_t) + 2);
-    RegQueryValueExW(key, PendingRenamesValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
-  }
-  RegCloseKey(key);
-  for (const wchar_t* p = data.data(); p && *p;) {
-    std::wstring source = p;
-    p += source.size() + 1;
-    std::wstring destination = p;
-    p += destination.size() + 1;
-    operations.emplace_back(Upper(source), Upper(destination));
-  }
+  for (const TPendingOperation& operation : PendingOperationsAtNextStart())
+    operations.emplace_back(Upper(operation.source), Upper(operation.destination));
   return operations;
 }
 

@@ -10,24 +10,13 @@
 #include "FolderTrust.h"
 #include "InstallJournal.h"
 #include "InstallRecovery.h"
+#include "PendingOperations.h"
 #include "StepLines.h"
 #include "StepRights.h"
 #include "StepSystem.h"
 #include "Steps.h"
 
 namespace {
-
-// What Windows is to rename or remove at its next start, as one text.
-std::wstring PendingRenames() {
-  wchar_t text[32768] = {};
-  DWORD size = sizeof text - 2 * sizeof(wchar_t);
-  RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-               L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, text, &size);
-  std::wstring all(text, size / sizeof(wchar_t));
-  for (wchar_t& c : all)
-    if (c == L'\0') c = L'|';
-  return all;
-}
 
 // Holds a file open, sharing nothing, for the life of the object.
 struct THeld {
@@ -128,7 +117,7 @@ TEST_F(Journal, ARollBackLeavesNothingToTheNextStartOfWindows) {
     ASSERT_NE(held->handle, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(run.Undo());
     EXPECT_EQ(ReadWholeFile(first), "first, as installed before");
-    EXPECT_EQ(PendingRenames().find(L"libgain.dll"), std::wstring::npos);
+    EXPECT_TRUE(PendingOperationsAtNextStart().empty()) << "nothing left to the next start";
   }
   EXPECT_EQ(NextRun(), roNotYet) << "held still";
   held->Release();

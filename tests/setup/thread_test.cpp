@@ -37,8 +37,13 @@ TEST(TThread, RunsOnlyAfterResumeAndFreesItself) {
     TProbe probe;
     auto* thread = new TProbeThread(probe, raise);
     thread->FreeOnTerminate = true;
-    Sleep(100);
-    EXPECT_EQ(probe.executed, 0) << "created suspended";
+    // Created suspended: the system says so, however long one would wait.
+    HANDLE handle = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread->ThreadId());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(SuspendThread(handle), 1u) << "suspended once, by its creation";
+    EXPECT_EQ(ResumeThread(handle), 2u);
+    CloseHandle(handle);
+    EXPECT_EQ(probe.executed, 0);
     thread->Resume();
     ASSERT_EQ(WaitForSingleObject(probe.destroyed, 10000), WAIT_OBJECT_0) << raise;
     EXPECT_EQ(probe.executed, 1);
