@@ -57,6 +57,8 @@ std::wstring BesideThisProgram(const std::wstring& fileName);
 
 // Whether a recorder holds its instance mutex.
 bool RecorderRuns();
+// Whether a recorder's process exists: from its start on, before it has made its mutex.
+bool RecorderProcessExists();
 
 struct LinkInfo {
   bool exists = false;

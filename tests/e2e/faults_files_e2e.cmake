@@ -9,12 +9,14 @@ endforeach()
 
 # The disk-full cases install onto a small tmpfs that root mounts before them and
 # unmounts afterwards. Where mounting is not permitted both the mount and the cases
-# report SKIPPED (exit code 77) instead of passing.
+# report SKIPPED (exit code 77) instead of passing; in CI (CI=true) the mount fails instead, so
+# that a run without these cases is never green.
 if(RZ_RUNS_UNDER_WINE)
   set(small_disk ${CMAKE_CURRENT_BINARY_DIR}/small_disk)
   add_test(NAME e2e_mount_small_disk
            COMMAND sh -c "mountpoint -q \"$1\" && umount \"$1\"; mkdir -p \"$1\" || exit 1
                           mount -t tmpfs -o size=8m,mode=0755 rz_small_disk \"$1\" && exit 0
+                          if [ \"$CI\" = true ]; then echo \"cannot mount a tmpfs at $1: CI needs the disk-full cases\"; exit 1; fi
                           echo \"SKIPPED: cannot mount a tmpfs at $1 (needs root); the disk-full cases are skipped\"
                           exit 77" mount ${small_disk})
   add_test(NAME e2e_unmount_small_disk
@@ -24,8 +26,8 @@ if(RZ_RUNS_UNDER_WINE)
   set_tests_properties(e2e_unmount_small_disk PROPERTIES FIXTURES_CLEANUP small_disk)
   # The program folder goes right under the root of drive Y: of the test's prefix, which is the
   # tmpfs: a folder on its way that is a mount point would be refused.
-  foreach(payload_file PalvoRecorder.exe accpal.dll)
-    string(REPLACE "." "_" payload_case ${payload_file})
+  rz_table_case_names(disk_full_cases ${CMAKE_CURRENT_SOURCE_DIR}/faults_files_e2e.cpp DiskFullCases)
+  foreach(payload_case IN LISTS disk_full_cases)
     rz_add_e2e_scenario(e2e_DiskFull_${payload_case} faults_files_e2e
                         FILTER Files/DiskFullAt.RunsOutOfSpaceMidway/${payload_case}
                         ENV RZ_SMALL_DISK=Y: DRIVE y=${small_disk})

@@ -223,6 +223,17 @@ TEST_P(DiskFullAt, RunsOutOfSpaceMidway) {
   ExpectSettingsStored(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DiskFullAt, ::testing::Values(L"PalvoRecorder.exe", L"accpal.dll"), CaseName);
+// The files that run out of space (each case in a prefix of its own: faults_files_e2e.cmake).
+struct DiskFullCase {
+  const char* name;
+  const wchar_t* file;
+};
+const DiskFullCase DiskFullCases[] = {
+    {"PalvoRecorder_exe", L"PalvoRecorder.exe"},
+    {"accpal_dll", L"accpal.dll"},
+};
+const wchar_t* DiskFullFiles[] = {DiskFullCases[0].file, DiskFullCases[1].file};
+
+INSTANTIATE_TEST_SUITE_P(Files, DiskFullAt, ::testing::ValuesIn(DiskFullFiles), CaseName);
 
 }  // namespace

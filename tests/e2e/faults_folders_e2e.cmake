@@ -3,13 +3,17 @@
 # with one file in it, before those cases and release it afterwards.
 set(faults_locked_folder ${CMAKE_CURRENT_BINARY_DIR}/faults_locked_folder)
 
-foreach(case Empty ParentMissing OutsideCodePage InsideLockedFolder LockedFolder)
+# The cases come from the program's tables, ProgramFolderCases and ShellFolderCases.
+set(source ${CMAKE_CURRENT_SOURCE_DIR}/faults_folders_e2e.cpp)
+rz_table_case_names(program_folder_cases ${source} ProgramFolderCases)
+foreach(case IN LISTS program_folder_cases)
   rz_add_e2e_scenario(e2e_ProgramFolder_${case} faults_folders_e2e
                       FILTER Cases/ProgramFolderFaults.KeepsWhatIsThere/${case}
                       ENV RZ_LOCKED_FOLDER=${faults_locked_folder})
 endforeach()
 
-foreach(case ProgramsMissing DesktopMissing AppDataMissing QuickLaunchFolderMissing QuickLaunchFolderPresent)
+rz_table_case_names(shell_folder_cases ${source} ShellFolderCases)
+foreach(case IN LISTS shell_folder_cases)
   rz_add_e2e_scenario(e2e_ShellFolder_${case} faults_folders_e2e
                       FILTER Cases/ShellFolderFaults.InstallsWithoutThatLink/${case})
 endforeach()
@@ -23,6 +27,7 @@ if(RZ_RUNS_UNDER_WINE)
            COMMAND sh -c "chattr -i \"$1\" && rm -rf \"$1\"" unlock ${faults_locked_folder})
   set_tests_properties(e2e_faults_lock_folder PROPERTIES FIXTURES_SETUP faults_locked_folder)
   set_tests_properties(e2e_faults_unlock_folder PROPERTIES FIXTURES_CLEANUP faults_locked_folder)
-  set_tests_properties(e2e_ProgramFolder_InsideLockedFolder e2e_ProgramFolder_LockedFolder
-                       PROPERTIES FIXTURES_REQUIRED faults_locked_folder)
+  foreach(case IN LISTS program_folder_cases)
+    set_tests_properties(e2e_ProgramFolder_${case} PROPERTIES FIXTURES_REQUIRED faults_locked_folder)
+  endforeach()
 endif()

@@ -42,7 +42,7 @@ TEST_F(EndToEnd, InstallsInEnglishOnWindows7) {
   // A fresh profile has no Quick Launch folder, and the setup does not make one.
   EXPECT_FALSE(FileExists(ShellFolder(L"AppData") +
                           L"\\Microsoft\\Internet Explorer\\Quick Launch\\Quorvel Palvo Recorder.lnk"));
-  EXPECT_FALSE(RecorderRuns()) << "Finish starts nothing on Windows 7";
+  EXPECT_FALSE(RecorderProcessExists()) << "Finish starts nothing on Windows 7";
 
   // First run: what construction writes, then apppath and offrecordpath from the wizard;
   // every other choice equals what was loaded and is not written again.

@@ -118,7 +118,7 @@ TEST_F(Silent, SilentInstallLeavesWhatTheWizardLeaves) {
   EXPECT_EQ(silently.links, byWizard.links);
   EXPECT_TRUE(silently.settings == byWizard.settings) << "the same settings values";
   ExpectComServerRegistered();
-  EXPECT_FALSE(RecorderRuns()) << "a silent run never starts the recorder";
+  EXPECT_FALSE(RecorderProcessExists()) << "a silent run never starts the recorder";
 
   // The log names each step.
   const std::string log = ReadLog(L"C:\\silent.log");

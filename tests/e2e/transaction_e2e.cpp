@@ -141,7 +141,9 @@ TEST_F(Transaction, AFailedUpgradeLeavesTheEarlierInstallationAsItWas) {
   // An earlier version: other bytes in its files, another version in its entry.
   for (const wchar_t* file : PayloadFiles) {
     const std::wstring path = ProgramFolder() + L"\\" + file;
-    if (std::wstring(file) != L"accpal.dll") ASSERT_TRUE(WriteWholeFile(path, "earlier " + Narrow(file)));
+    if (std::wstring(file) != L"accpal.dll") {
+      ASSERT_TRUE(WriteWholeFile(path, "earlier " + Narrow(file)));
+    }
   }
   ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, EntryKey, L"DisplayVersion", REG_SZ, L"4.4.0.0", 16), ERROR_SUCCESS);
   const TMachine before = Capture();
@@ -182,16 +184,26 @@ TEST_F(Transaction, AnEntryThatCannotBeWrittenUndoesTheRegistration) {
   RegCloseKey(entry);
 }
 
-// A first installation whose links cannot be made (no shell-link object) leaves nothing: no
-// payload file, no program folder, no link, no class, no entry.
+// A first installation whose last part (the Programs and Features entry) cannot be written
+// leaves nothing: no payload file, no program folder, no link, and the COM class and ProgID it
+// had registered by then are gone again.
 TEST_F(Transaction, AFailedFirstInstallationLeavesNothing) {
-  ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}"),
-            ERROR_SUCCESS);
   RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
-  EXPECT_EQ(RunSetup(L"/S"), 1603);
+  HKEY entry = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, EntryKey, 0, nullptr, 0, READ_CONTROL | WRITE_DAC, nullptr, &entry,
+                            nullptr),
+            ERROR_SUCCESS);
+  PSECURITY_DESCRIPTOR denied = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;KA;;;WD)", SDDL_REVISION_1, &denied, nullptr));
+  ASSERT_EQ(RegSetKeySecurity(entry, DACL_SECURITY_INFORMATION, denied), ERROR_SUCCESS);
+  LocalFree(denied);
+  RegCloseKey(entry);
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\first.log"), 1603);
+  const std::string log = ReadFile(L"C:\\first.log");
+  EXPECT_NE(log.find("COM registration of"), std::string::npos) << "the failure came after the registration";
   EXPECT_FALSE(Exists(ProgramFolder())) << "the program folder it made";
   EXPECT_FALSE(Exists(Group()));
-  for (const wchar_t* key : {ClassKey, ProgIdKey, EntryKey}) {
+  for (const wchar_t* key : {ClassKey, ProgIdKey}) {
     HKEY open = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &open), ERROR_SUCCESS) << Narrow(key);
     if (open) RegCloseKey(open);
@@ -306,7 +318,9 @@ TEST_F(Transaction, TheUninstallerEndsAKilledUpgradeAndRemovesTheInstallation) {
   EXPECT_EQ(uninstaller.WaitForExit(60s), 0) << "the run is ended and the installation removed";
   EXPECT_FALSE(JournalLeft());
   for (const wchar_t* file : PayloadFiles)
-    if (std::wstring(file) != L"uninstall.exe") EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
+    if (std::wstring(file) != L"uninstall.exe") {
+      EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
+    }
   for (const wchar_t* key : {ClassKey, ProgIdKey, EntryKey}) {
     HKEY open = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &open), ERROR_SUCCESS) << Narrow(key);
@@ -424,7 +438,9 @@ TEST_F(Transaction, TheUninstallerRemovesNothingWhileASetupRuns) {
   ASSERT_TRUE(again.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
   EXPECT_EQ(again.WaitForExit(60s), 0);
   for (const wchar_t* file : PayloadFiles)
-    if (std::wstring(file) != L"uninstall.exe") EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
+    if (std::wstring(file) != L"uninstall.exe") {
+      EXPECT_FALSE(FileExists(ProgramFolder() + L"\\" + file)) << Narrow(file);
+    }
 }
 
 // Uninstalled and installed again before Windows restarts: the deletions the uninstaller left
