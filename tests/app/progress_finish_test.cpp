@@ -2,6 +2,7 @@
 // the failure page, the recorder-running check, closing during the run, the finish
 // actions, and whole installations with the real worker and payload.
 #include "WizardTestSupport.h"
+#include "HiddenRegistry.h"
 
 #include "AnsiText.h"
 #include "FileNames.h"
@@ -34,37 +35,6 @@ int CountSettingsValues() {
   RegCloseKey(key);
   return static_cast<int>(count);
 }
-
-// Takes the shell's link class out of the registry for the life of the object, so that the
-// link object cannot be created, and puts it back afterwards.
-class TShellLinkClassHidden {
-public:
-  TShellLinkClassHidden() {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Backup);
-    HKEY backup = nullptr, original = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, Backup, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &backup, nullptr);
-    RegOpenKeyExW(HKEY_LOCAL_MACHINE, Class, 0, KEY_READ, &original);
-    FHidden = RegCopyTreeW(original, nullptr, backup) == ERROR_SUCCESS &&
-              RegDeleteTreeW(HKEY_LOCAL_MACHINE, Class) == ERROR_SUCCESS;
-    RegCloseKey(original);
-    RegCloseKey(backup);
-  }
-  ~TShellLinkClassHidden() {
-    HKEY backup = nullptr, restored = nullptr;
-    RegOpenKeyExW(HKEY_LOCAL_MACHINE, Backup, 0, KEY_READ, &backup);
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, Class, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored, nullptr);
-    RegCopyTreeW(backup, nullptr, restored);
-    RegCloseKey(restored);
-    RegCloseKey(backup);
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Backup);
-  }
-  bool Hidden() const { return FHidden; }
-
-private:
-  static constexpr const wchar_t* Class = L"Software\\Classes\\CLSID\\{00021401-0000-0000-C000-000000000046}";
-  static constexpr const wchar_t* Backup = L"Software\\RzTestBackup\\ShellLinkClass";
-  bool FHidden = false;
-};
 
 class ProgressTest : public WizardTest {
 protected:

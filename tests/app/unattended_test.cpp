@@ -5,9 +5,14 @@
 
 #include <objbase.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "CommandLine.h"
 #include "ExitCodes.h"
 #include "GlobalConfig.h"
+#include "HiddenRegistry.h"
+#include "SetupLog.h"
 #include "controls/Form.h"
 #include "SetupSession.h"
 #include "UnattendedSetup.h"
@@ -77,6 +82,32 @@ TEST_F(Unattended, AQuestionGetsItsUnattendedAnswer) {
   EXPECT_EQ(RunUnattended(options, {6, 1, 7601}, user), ecInstallFailed);
   EXPECT_EQ(GetFileAttributesW(L"C:\\No Such Parent"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(WindowsOfThisThread(), std::vector<std::wstring>{});
+}
+
+// An error that nothing on its way handled ends the run in its one guard: a line of the log,
+// 1603, and still no box. (Without a "Programs" folder no group is made, so the installation
+// itself needs no link object; the desktop link asked for afterwards cannot be made without
+// the shell's link class.)
+TEST_F(Unattended, AnErrorNothingHandledEndsTheRunWith1603) {
+  const THiddenUserValue programs(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                  L"Programs");
+  ASSERT_TRUE(programs.Hidden());
+  const TShellLinkClassHidden linkClass;
+  ASSERT_TRUE(linkClass.Hidden());
+  const std::wstring log = L"C:\\unattended-error.log";
+  DeleteFileW(log.c_str());
+  ASSERT_TRUE(OpenSetupLog(log));
+  TSetupOptions options;
+  options.mode = rmVerySilent;
+  options.programFolder = L"C:\\Unattended Error";
+  options.desktopLink = true;
+  options.quickLaunchLink = false;
+  EXPECT_EQ(RunUnattended(options, {6, 1, 7601}, user), ecInstallFailed);
+  CloseSetupLog();
+  std::ifstream file("C:\\unattended-error.log", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Error: Cannot create the shell link object"), std::string::npos) << text;
+  EXPECT_EQ(WindowsOfThisThread(), std::vector<std::wstring>{}) << "no box";
 }
 
 // Every question the session asks names its unattended answer where it is asked.

@@ -63,6 +63,9 @@ bool RecorderProcessExists();
 struct LinkInfo {
   bool exists = false;
   std::string target, description, workingFolder;
+  // What the link's item is called: a web address for a link to one (whose "path" Wine makes
+  // a file name of).
+  std::string address;
 };
 LinkInfo ReadLink(const std::wstring& path);
 

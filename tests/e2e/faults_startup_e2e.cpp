@@ -1,6 +1,7 @@
 // The setup's start: a window that cannot be made (here: Wine's X11 driver with no display to
-// draw on) must be reported with an error code, not end as if all went well; and however a
-// launcher names the program, a start without arguments opens the wizard.
+// draw on) must be reported with an error code, not end as if all went well, also when only the
+// progress was to show; and however a launcher names the program, a start without arguments
+// opens the wizard.
 
 #include "EndToEnd.h"
 
@@ -8,11 +9,34 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// What needs a window ends with 1 (it failed to start) and says why in the log, having
+// installed nothing; a run that makes no window (/S) installs as anywhere.
 TEST(StartupFaults, WindowThatCannotBeMadeEndsWithAnError) {
-  WindowDriver driver;
-  ASSERT_TRUE(driver.Launch(options.setup));
-  // A message box that cannot show either returns at once; the code is what remains to see.
-  EXPECT_EQ(driver.WaitForExit(60s), 1) << "exit code 1: the setup failed to start";
+  wchar_t programFiles[MAX_PATH] = {};
+  ASSERT_NE(GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+  const std::wstring installed = std::wstring(programFiles) + L"\\Quorvel Palvo Recorder\\PalvoRecorder.exe";
+  const std::wstring log = L"C:\\nodisplay.log";
+  const struct {
+    const char* run;
+    const wchar_t* arguments;
+    int exitCode;
+    const char* logLine;
+  } runs[] = {
+      {"the wizard", L"/LOG=C:\\nodisplay.log", 1, "The setup window could not be created"},
+      {"the progress alone", L"/SILENT /LOG=C:\\nodisplay.log", 1, "The setup window could not be created"},
+      {"no window", L"/S /LOG=C:\\nodisplay.log", 0, "Installation done"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.run);
+    DeleteFileW(log.c_str());
+    WindowDriver driver;
+    ASSERT_TRUE(driver.Launch(options.setup, {}, run.arguments));
+    // A message box that cannot show either returns at once; the code is what remains to see.
+    EXPECT_EQ(driver.WaitForExit(60s), run.exitCode);
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find(run.logLine), std::string::npos) << text;
+    EXPECT_EQ(FileExists(installed), run.exitCode == 0);
+  }
 }
 
 class StartFaults : public EndToEnd {};

@@ -11,6 +11,6 @@ if(RZ_RUNS_UNDER_WINE)
                           ln -s \"$1/real/target.txt\" \"$1/file-link.log\" && ln -s \"$1/real\" \"$1/folder-link\""
                    links ${log_links})
   set_tests_properties(e2e_make_log_links PROPERTIES FIXTURES_SETUP log_links)
-  set_tests_properties(e2e_ANamedLogIsAFileOfItsOwnAndNeverReachedThroughALink PROPERTIES
+  set_tests_properties(e2e_ALogIsAFileOfItsOwnAndNeverReachedThroughALink PROPERTIES
                        FIXTURES_REQUIRED log_links ENVIRONMENT RZ_LINKS=${log_links})
 endif()

@@ -136,9 +136,9 @@ TEST_F(Rights, AFolderIsMadeFullBeforeItIsJudgedRecordedOrStored) {
 }
 
 // A log named on the command line is made as the default one: a new file readable only by the
-// account and administrators, never through a link (LinksFolder: a folder of links the test's
-// fixture made on the Linux side).
-TEST_F(Rights, ANamedLogIsAFileOfItsOwnAndNeverReachedThroughALink) {
+// account and administrators; neither is ever made through a link (RZ_LINKS: a folder of links
+// the test's fixture made on the Linux side).
+TEST_F(Rights, ALogIsAFileOfItsOwnAndNeverReachedThroughALink) {
   ASSERT_EQ(RunSetup(L"/S /LOG=C:\\named.log"), 0);
   EXPECT_NE(ReadFile(L"C:\\named.log").find("Exit code: 0"), std::string::npos);
   EXPECT_EQ(Readers(L"C:\\named.log"), L"") << "readable by others";
@@ -154,6 +154,15 @@ TEST_F(Rights, ANamedLogIsAFileOfItsOwnAndNeverReachedThroughALink) {
   EXPECT_EQ(ReadFile(target), "kept\n");
   EXPECT_EQ(RunSetup(L"/S /LOG=" + folder + L"\\folder-link\\setup.log"), 0);
   EXPECT_FALSE(FileExists(folder + L"\\real\\setup.log")) << "made through the folder's link";
+  // The default log, when the temporary folder is reached through a link.
+  WindowDriver setup;
+  ASSERT_TRUE(setup.Launch(options.setup, {L"TMP=" + folder + L"\\folder-link", L"TEMP=" + folder + L"\\folder-link"},
+                           L"/S /LOG"));
+  EXPECT_EQ(setup.WaitForExit(60s), 0);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\real\\REzezuSetup-*.log").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "made through the temporary folder's link";
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
 // Below Windows 6 nothing asks for administrator rights: a user without them is told so, before

@@ -1,12 +1,14 @@
 // Unattended runs: the switches of the command line, the exit codes from their real causes,
 // one setup at a time and the log.
 #include "EndToEnd.h"
+#include "FolderTrust.h"
 #include "SetupLock.h"
 
 #include <aclapi.h>
 #include <sddl.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <regex>
@@ -21,6 +23,20 @@ bool SettingsKeyExists() {
   if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
+}
+
+// A folder with this access list (as SDDL), set after it was made.
+bool CreateFolderWithSddl(const std::wstring& folder, const wchar_t* sddl) {
+  if (!CreateDirectoryW(folder.c_str(), nullptr)) return false;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) return false;
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  const DWORD set = SetNamedSecurityInfoW(const_cast<wchar_t*>(folder.c_str()), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl, nullptr);
+  LocalFree(descriptor);
+  return set == ERROR_SUCCESS;
 }
 
 std::wstring DesktopLink() { return ShellFolder(L"Desktop") + L"\\" + Product + L".lnk"; }
@@ -69,7 +85,7 @@ protected:
   // What an installation left: files, links, settings.
   struct Installation {
     std::map<std::wstring, std::string> files;
-    std::map<std::wstring, std::string> links;  // path -> target | working folder | description
+    std::map<std::wstring, std::string> links;  // path -> target | working folder | description | address
     std::map<std::wstring, std::pair<DWORD, std::string>> settings;
   };
   Installation Snapshot(const std::wstring& programFolder) {
@@ -80,7 +96,7 @@ protected:
          {group + L"\\Quorvel Palvo Recorder.lnk", group + L"\\Quorvel Recorder Website.lnk",
           group + L"\\Uninstall Quorvel Palvo Recorder.lnk", DesktopLink()}) {
       const LinkInfo info = ReadLink(link);
-      result.links[link] = info.exists ? info.target + "|" + info.workingFolder + "|" + info.description : "<none>";
+      result.links[link] = info.exists ? info.target + "|" + info.workingFolder + "|" + info.description + "|" + info.address : "<none>";
     }
     result.settings = SettingsSnapshot();
     return result;
@@ -220,17 +236,7 @@ TEST_F(Silent, NamedLogIsNotWrittenThroughALink) {
 // (Wine keeps no access list of a file, only its mode: what shows is who may write or read.)
 TEST_F(Silent, AProgramFolderOthersMayChangeIsRefused) {
   const std::wstring shared = L"C:\\Shared Rec";
-  ASSERT_TRUE(CreateDirectoryW(shared.c_str(), nullptr));
-  PSECURITY_DESCRIPTOR everyone = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, &everyone,
-                                                                   nullptr));
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  GetSecurityDescriptorDacl(everyone, &present, &dacl, &defaulted);
-  ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(shared.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                  nullptr, nullptr, dacl, nullptr),
-            static_cast<DWORD>(ERROR_SUCCESS));
-  LocalFree(everyone);
+  ASSERT_TRUE(CreateFolderWithSddl(shared, L"D:(A;OICI;FA;;;WD)"));
 
   EXPECT_EQ(RunSetup(L"/S /LOG=C:\\shared.log /D=" + shared), 1603);
   EXPECT_NE(ReadLog(L"C:\\shared.log").find("can be changed by others than administrators"), std::string::npos);
@@ -250,67 +256,128 @@ TEST_F(Silent, AProgramFolderOthersMayChangeIsRefused) {
 TEST_F(Silent, AProgramFolderTheSetupMakesOutsideProgramFilesIsProtected) {
   const std::wstring made = L"C:\\PalvoRec";
   ASSERT_EQ(RunSetup(L"/S /D=" + made), 0);
-  EXPECT_EQ(Readers(made), L"") << "readable, or changeable, by others";
-  EXPECT_NE(Readers(L"C:\\"), L"") << "a folder made plainly there is readable by others under Wine too";
+  // Judged by the setup's own rule, as the system reads the folder back. (Wine keeps a mode,
+  // not the list the setup gave: the exact list is tested where it is made.)
+  const TInstallingAccount account = InstallingAccount(false);
+  TFolderSecurity security;
+  ASSERT_TRUE(ReadFolderSecurity(made, security));
+  EXPECT_EQ(JudgeProgramFolder(security, account), fvTrusted) << "others than administrators may change it";
+  const std::wstring shared = L"C:\\Shared Rec";
+  ASSERT_TRUE(CreateFolderWithSddl(shared, L"D:(A;OICI;FA;;;WD)"));
+  ASSERT_TRUE(ReadFolderSecurity(shared, security));
+  EXPECT_EQ(JudgeProgramFolder(security, account), fvChangeableByOthers) << "the rule sees what Wine keeps";
   ASSERT_EQ(RunSetup(L"/S /D=" + made), 0) << "a folder the setup made is trusted when installing again";
 }
 
-// As Windows Installer does, a later installed version is never replaced by this one (1638),
-// and nothing is written; the same version is installed again (repaired).
-TEST_F(Silent, ALaterInstalledVersionIsNotReplaced) {
-  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE,
-                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}",
-                            L"DisplayVersion", REG_SZ, L"9.0.0.0", 16),
-            ERROR_SUCCESS);
-  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\later.log"), 1638);
-  EXPECT_NE(ReadLog(L"C:\\later.log").find("A later version is installed: 9.0.0.0"), std::string::npos);
-  EXPECT_FALSE(SettingsKeyExists()) << "nothing written, not even the first run's settings";
-  EXPECT_FALSE(Exists(ProgramFolder()));
-  WindowDriver wizard;
-  ASSERT_TRUE(wizard.Launch(options.setup));
-  HWND box = wizard.WaitForMessageBox(30s);
-  ASSERT_NE(box, nullptr);
-  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"A later version of Quorvel Palvo Recorder is installed (9.0.0.0)"),
-            std::wstring::npos);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(wizard.WaitForExit(30s), 1638);
-  EXPECT_FALSE(SettingsKeyExists());
+// Every refusal before anything is written, each from its real cause: a silent run logs it and
+// ends with its code without showing anything; the wizard shows it in a box and ends with the
+// same code; neither writes anything. Once the cause is gone, a setup installs.
+struct TRefusal {
+  const char* name;
+  // Makes the cause; returns what takes it away again. `setup` is the program to run.
+  std::function<std::function<void()>(std::wstring& setup)> cause;
+  int exitCode;
+  const char* logLine;
+  const wchar_t* boxText;
+};
 
-  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE,
-                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}",
-                            L"DisplayVersion", REG_SZ, L"4.5.0.0", 16),
-            ERROR_SUCCESS);
-  EXPECT_EQ(RunSetup(L"/S"), 0) << "the same version is installed again";
+const wchar_t EntryKeyPath[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5B0E6C1A-7D42-4F3B-9A8E-2C61D5F0B7E4}";
+
+std::function<void()> SetInstalledVersion(const wchar_t* version) {
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, EntryKeyPath, L"DisplayVersion", REG_SZ, version,
+                  static_cast<DWORD>((wcslen(version) + 1) * sizeof(wchar_t)));
+  return [] { RegDeleteTreeW(HKEY_LOCAL_MACHINE, EntryKeyPath); };
 }
 
-// A setup whose payload changed since it was built (one byte of the recorder) writes nothing.
-TEST_F(Silent, ADamagedSetupWritesNothing) {
-  std::string setup = ReadFile(options.setup);
+// The setup with one byte of its recorder changed since it was built.
+std::function<void()> DamageSetup(std::wstring& setup) {
+  std::string bytes = ReadFile(options.setup);
   const std::string recorder = ReadFile(options.payload + L"\\PalvoRecorder.exe");
-  ASSERT_GT(recorder.size(), 4096u);
   // The whole recorder: a part of it may also be code of the setup's own.
-  const std::size_t at = setup.find(recorder);
-  ASSERT_NE(at, std::string::npos) << "the recorder is not in the setup";
-  setup[at + recorder.size() / 2] = static_cast<char>(setup[at + recorder.size() / 2] ^ 0x01);
+  const std::size_t at = recorder.size() > 4096 ? bytes.find(recorder) : std::string::npos;
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the recorder is not in the setup";
+    return [] {};
+  }
+  bytes[at + recorder.size() / 2] = static_cast<char>(bytes[at + recorder.size() / 2] ^ 0x01);
   CreateDirectoryW(L"C:\\Damaged", nullptr);
-  ASSERT_TRUE(WriteWholeFile(L"C:\\Damaged\\REzezuSetup.exe", setup));
+  setup = L"C:\\Damaged\\REzezuSetup.exe";
+  EXPECT_TRUE(WriteWholeFile(setup, bytes));
+  return [] {};
+}
 
-  WindowDriver silent;
-  ASSERT_TRUE(silent.Launch(L"C:\\Damaged\\REzezuSetup.exe", {}, L"/S /LOG=C:\\damaged.log"));
-  EXPECT_EQ(silent.WaitForExit(60s), 1603);
-  const std::string log = ReadLog(L"C:\\damaged.log");
-  EXPECT_NE(log.find("Damaged payload resource: PALVORECORDER"), std::string::npos) << log;
-  EXPECT_NE(log.find("The setup is damaged"), std::string::npos);
-  EXPECT_FALSE(SettingsKeyExists());
-  EXPECT_FALSE(Exists(ProgramFolder()));
-  WindowDriver wizard;
-  ASSERT_TRUE(wizard.Launch(L"C:\\Damaged\\REzezuSetup.exe"));
-  HWND box = wizard.WaitForMessageBox(30s);
-  ASSERT_NE(box, nullptr);
-  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"This setup is damaged"), std::wstring::npos);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(wizard.WaitForExit(30s), 1603);
-  EXPECT_FALSE(SettingsKeyExists());
+// The lock's global name taken by a process that is no setup. (On Windows Vista and later the
+// lock lives in a private namespace no such process can reach; Wine has no private
+// namespaces, so the setup takes the global name, as on Windows XP.)
+std::function<void()> SquatLockName(const wchar_t* sddl) {
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+  if (sddl) {
+    EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     &attributes.lpSecurityDescriptor, nullptr));
+  }
+  HANDLE squat = CreateMutexW(&attributes, FALSE, L"Global\\REzezuSetup.Running");
+  EXPECT_NE(squat, nullptr);
+  if (attributes.lpSecurityDescriptor) LocalFree(attributes.lpSecurityDescriptor);
+  return [squat] { CloseHandle(squat); };
+}
+
+const TRefusal Refusals[] = {
+    // As Windows Installer does, a later installed version is never replaced by this one.
+    {"a later version is installed", [](std::wstring&) { return SetInstalledVersion(L"9.0.0.0"); }, 1638,
+     "A later version is installed: 9.0.0.0", L"A later version of Quorvel Palvo Recorder is installed (9.0.0.0)"},
+    {"the setup is damaged", DamageSetup, 1603, "Damaged payload resource: PALVORECORDER",
+     L"This setup is damaged"},
+    // Another setup holds the lock but shows no wizard to bring forward (it is silent, or
+    // shows in another session).
+    {"another setup runs without a window",
+     [](std::wstring&) -> std::function<void()> {
+       auto running = std::make_shared<TSetupLock>();
+       EXPECT_EQ(running->State(), lkHeld);
+       return [running]() mutable { running.reset(); };
+     },
+     1618, "Another setup is running", L"Another setup of Quorvel Palvo Recorder is running"},
+    {"the lock's name made by a user", [](std::wstring&) { return SquatLockName(nullptr); }, 1603,
+     "cannot make sure that no other setup runs", L"cannot make sure that no other setup runs"},
+    {"the lock's name not to be opened", [](std::wstring&) { return SquatLockName(L"D:(D;;GA;;;WD)"); }, 1603,
+     "cannot make sure that no other setup runs", L"cannot make sure that no other setup runs"},
+};
+
+TEST_F(Silent, EachRefusalIsLoggedOrShownAndWritesNothing) {
+  for (const TRefusal& refusal : Refusals) {
+    SCOPED_TRACE(refusal.name);
+    std::wstring setup = options.setup;
+    const std::function<void()> takeAway = refusal.cause(setup);
+
+    WindowDriver silent;
+    ASSERT_TRUE(silent.Launch(setup, {}, L"/S /LOG=C:\\refused.log"));
+    bool sawBox = false;
+    while (silent.Running() && !sawBox) sawBox = silent.FindMessageBox() != nullptr;
+    EXPECT_FALSE(sawBox) << "a silent run shows nothing";
+    if (sawBox) silent.Terminate();
+    EXPECT_EQ(silent.WaitForExit(60s), refusal.exitCode);
+    const std::string log = ReadLog(L"C:\\refused.log");
+    EXPECT_NE(log.find(refusal.logLine), std::string::npos) << log;
+    EXPECT_NE(log.find("Exit code: " + std::to_string(refusal.exitCode)), std::string::npos);
+
+    WindowDriver wizard;
+    ASSERT_TRUE(wizard.Launch(setup));
+    HWND box = wizard.WaitForMessageBox(30s);
+    ASSERT_NE(box, nullptr) << "the user is told";
+    EXPECT_NE(WindowDriver::MessageBoxText(box).find(refusal.boxText), std::wstring::npos)
+        << Narrow(WindowDriver::MessageBoxText(box));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(wizard.WaitForExit(30s), refusal.exitCode);
+
+    EXPECT_FALSE(SettingsKeyExists()) << "nothing written, not even the first run's settings";
+    EXPECT_FALSE(Exists(ProgramFolder()));
+    EXPECT_FALSE(Exists(ShellFolder(L"Programs") + L"\\" + Product));
+    takeAway();
+    DeleteFileW(L"C:\\refused.log");
+  }
+  // The same version installed is installed again (repaired).
+  SetInstalledVersion(L"4.5.0.0");
+  EXPECT_EQ(RunSetup(L"/S"), 0) << "once nothing stands in the way";
 }
 
 // A folder whose characters have no exact form in the system's code page is refused: with best
@@ -454,68 +521,6 @@ TEST_F(Silent, SecondSetupEndsWith1618) {
   first.Press(txExit);
   EXPECT_EQ(first.driver.WaitForExit(30s), 1602);
   EXPECT_EQ(RunSetup(L"/S"), 0) << "once the first has ended, a setup runs";
-}
-
-// A second setup that finds no wizard to bring forward (the first is silent, or shows in
-// another session) says so in the wizard, and only logs it in a silent run.
-TEST_F(Silent, SecondSetupWithoutAWindowToShowSaysSo) {
-  auto running = std::make_unique<TSetupLock>();  // as a silent setup holds it
-  ASSERT_EQ(running->State(), lkHeld);
-  WindowDriver second;
-  ASSERT_TRUE(second.Launch(options.setup));
-  HWND box = second.WaitForMessageBox(30s);
-  ASSERT_NE(box, nullptr) << "the user is told";
-  EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"Another setup of Quorvel Palvo Recorder is running"),
-            std::wstring::npos)
-      << Narrow(WindowDriver::MessageBoxText(box));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(second.WaitForExit(30s), 1618);
-  WindowDriver silent;
-  ASSERT_TRUE(silent.Launch(options.setup, {}, L"/S /LOG=C:\\second.log"));
-  bool sawBox = false;
-  while (silent.Running() && !sawBox) sawBox = silent.FindMessageBox() != nullptr;
-  EXPECT_FALSE(sawBox) << "a silent run shows nothing";
-  if (sawBox) silent.Terminate();
-  EXPECT_EQ(silent.WaitForExit(30s), 1618);
-  EXPECT_NE(ReadLog(L"C:\\second.log").find("Another setup is running"), std::string::npos);
-}
-
-// Anyone may make an object of the lock's global name: one made by someone who is no
-// administrator, or one the setup may not open, is no other setup and no lock either. (On
-// Windows Vista and later the lock lives in a private namespace no such process can reach;
-// Wine has no private namespaces, so the setup takes the global name, as on Windows XP.)
-TEST_F(Silent, ASquattedLockNameIsNeitherAnotherSetupNorTheLock) {
-  const struct {
-    const char* squatter;
-    const wchar_t* sddl;
-  } squatters[] = {
-      {"made by a user", nullptr},
-      {"not to be opened", L"D:(D;;GA;;;WD)"},
-  };
-  for (const auto& squatter : squatters) {
-    SCOPED_TRACE(squatter.squatter);
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-    if (squatter.sddl) {
-      ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(squatter.sddl, SDDL_REVISION_1,
-                                                                       &attributes.lpSecurityDescriptor, nullptr));
-    }
-    HANDLE squat = CreateMutexW(&attributes, FALSE, L"Global\\REzezuSetup.Running");
-    ASSERT_NE(squat, nullptr);
-    EXPECT_EQ(RunSetup(L"/S /LOG=C:\\squatted.log"), 1603);
-    EXPECT_NE(ReadLog(L"C:\\squatted.log").find("cannot make sure that no other setup runs"), std::string::npos);
-    EXPECT_FALSE(Exists(ProgramFolder())) << "nothing installed without the lock";
-    WindowDriver wizard;
-    ASSERT_TRUE(wizard.Launch(options.setup));
-    HWND box = wizard.WaitForMessageBox(30s);
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(WindowDriver::MessageBoxText(box).find(L"cannot make sure that no other setup runs"), std::wstring::npos);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(wizard.WaitForExit(30s), 1603);
-    CloseHandle(squat);
-    if (attributes.lpSecurityDescriptor) LocalFree(attributes.lpSecurityDescriptor);
-    DeleteFileW(L"C:\\squatted.log");
-  }
-  EXPECT_EQ(RunSetup(L"/S"), 0) << "once the name is free again";
 }
 
 // A silent run does not wait for the recorder: 7, a log line, nothing installed.

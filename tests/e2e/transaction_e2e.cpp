@@ -93,7 +93,12 @@ protected:
     }
     for (const auto& file : after.files)
       EXPECT_TRUE(before.files.count(file.first)) << Narrow(file.first) << " is new";
-    EXPECT_TRUE(after.registry == before.registry) << "the registry is not as it was";
+    for (const auto& value : before.registry) {
+      auto found = after.registry.find(value.first);
+      EXPECT_TRUE(found != after.registry.end() && found->second == value.second) << Narrow(value.first) << " is not as it was";
+    }
+    for (const auto& value : after.registry)
+      EXPECT_TRUE(before.registry.count(value.first)) << Narrow(value.first) << " is new";
   }
 
   int RunSetup(const std::wstring& arguments) {
@@ -182,6 +187,37 @@ TEST_F(Transaction, AnEntryThatCannotBeWrittenUndoesTheRegistration) {
   EXPECT_STREQ(registered, earlier) << "the earlier registration is back";
   EXPECT_FALSE(JournalLeft());
   RegCloseKey(entry);
+}
+
+// A journal that cannot be begun (a folder holds its name in the program folder): nothing is
+// changed, silent or in the wizard, and the run says why.
+TEST_F(Transaction, AJournalThatCannotBeBegunChangesNothing) {
+  ASSERT_TRUE(CreateDirectoryW(ProgramFolder().c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((ProgramFolder() + L"\\install.journal").c_str(), nullptr));
+  {
+    // The first-run settings every start of the setup stores for a user who has none.
+    Wizard first(L"en");
+    ASSERT_TRUE(first.Start());
+    first.Press(txExit);
+    ASSERT_EQ(first.driver.WaitForExit(30s), 1602);
+  }
+  ASSERT_FALSE(SettingsValues().empty());
+  const TMachine before = Capture();
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\journal.log"), 1603);
+  EXPECT_NE(ReadFile(L"C:\\journal.log").find("The journal of the installation cannot be written: nothing was installed"),
+            std::string::npos);
+  ExpectSame(Capture(), before);
+  EXPECT_FALSE(JournalLeft());
+
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.StartOnAudioPage());
+  wizard.Press(txInstall);
+  EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.ShowsText(txInstallationFailed); }, 60s));
+  EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.Enabled(wizard.Button(txFinish)); }, 20s));
+  wizard.Press(txFinish);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1603);
+  ExpectSame(Capture(), before);
+  EXPECT_FALSE(JournalLeft());
 }
 
 // A first installation whose last part (the Programs and Features entry) cannot be written

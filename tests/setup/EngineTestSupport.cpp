@@ -111,6 +111,13 @@ TLinkInfo ReadShellLink(const std::string& linkPath) {
       if (SUCCEEDED(link->GetDescription(text, sizeof(text)))) info.description = text;
       if (SUCCEEDED(link->GetWorkingDirectory(text, sizeof(text)))) info.workingFolder = text;
       if (SUCCEEDED(link->GetArguments(text, sizeof(text)))) info.arguments = text;
+      PIDLIST_ABSOLUTE item = nullptr;
+      PWSTR name = nullptr;
+      if (SUCCEEDED(link->GetIDList(&item)) && item && SUCCEEDED(SHGetNameFromIDList(item, SIGDN_NORMALDISPLAY, &name))) {
+        for (const wchar_t* c = name; *c; ++c) info.address += static_cast<char>(*c < 128 ? *c : '?');
+      }
+      CoTaskMemFree(name);
+      CoTaskMemFree(item);
     }
   }
   if (file) file->Release();

@@ -32,6 +32,7 @@ struct TLinkInfo {
   std::string description;
   std::string workingFolder;
   std::string arguments;
+  std::string address;  // what the link's item is called: the web address of a link to one
 };
 TLinkInfo ReadShellLink(const std::string& linkPath);
 

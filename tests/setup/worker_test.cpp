@@ -166,7 +166,10 @@ TEST(SetupThread, SuccessfulRun) {
     TLinkInfo link = ReadShellLink(ProgramGroup() + "\\" + l.name + ".lnk");
     ASSERT_TRUE(link.loaded) << l.name;
     std::string workingFolder = l.target.substr(0, l.target.find_last_of("\\:") + 1);
-    if (l.target != PRODUCT_WEBSITE) {
+    // A link to a web address names it as its item; a link to a file, by its path.
+    if (l.target == PRODUCT_WEBSITE) {
+      EXPECT_EQ(link.address, l.target) << l.name;
+    } else {
       EXPECT_EQ(link.target, l.target) << l.name;
     }
     EXPECT_EQ(link.workingFolder, workingFolder) << l.name;
