@@ -14,6 +14,8 @@
 #include "LibrarySearch.h"
 #include "MainForm.h"
 #include "OwnTexts.h"
+#include "Payload.h"
+#include "PayloadTable.h"
 #include "ProductNames.h"
 #include "SetupLock.h"
 #include "SetupLog.h"
@@ -179,7 +181,10 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
     if (wizard) MessageBoxW(nullptr, OwnTextNow(TOwnText::Switches).c_str(), ProductNameW, MB_OK | MB_ICONINFORMATION);
     return ecBadCommandLine;
   }
-  if (!PayloadIsIntact(payloadHashes, payloadHashCount)) {
+  // Each payload file's bytes are checked against the build's record as they are written; what
+  // can be seen without reading them (a resource missing, or of another size) is seen here.
+  UseRecordedPayload(payloadHashes, payloadHashCount);
+  if (payloadHashCount != PayloadFileCount || !PayloadIsComplete()) {
     // Before anything is written: a setup changed since it was built installs nothing.
     LogLine("The setup is damaged: nothing was installed");
     if (wizard) ShowError(OwnTextNow(TOwnText::DamagedSetup));

@@ -9,6 +9,7 @@
 #include "LocaleCode.h"
 #include "MachineDefaults.h"
 #include "OwnTexts.h"
+#include "Payload.h"
 #include "PayloadTable.h"
 #include "RegistrySettingsKey.h"
 #include "ProductNames.h"
@@ -235,6 +236,12 @@ void TSetupSession::InstallationEnded(bool installed) {
   FRunning = false;
   FOutcome = installed ? ocInstalled : ocFailed;
   LogLine(installed ? "Installation done" : "Installation failed");
+  // A payload file that was not what the build recorded showed only as it was written: what was
+  // written before it is undone, and the user learns why.
+  if (!installed && PayloadDamageFound()) {
+    LogLine("The setup is damaged: nothing was installed");
+    Ask(OwnText(TOwnText::DamagedSetup, LanguageManager->CurrentCode()), MB_OK | MB_ICONERROR, IDOK);
+  }
 }
 
 void TSetupSession::Finish(const TFinishChoices& finish) {

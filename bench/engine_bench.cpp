@@ -1,9 +1,13 @@
 // The installation engine alone against the plainest code that does the same work in this
 // one process, phase by phase, taking turns:
-//   files  the worker's twelve payload files from this program's own resources, against
-//          CopyFile of the same twelve files;
-//   links  the worker's three program-group links, against IShellLink of the same links;
-//   com    the worker's registration of accpal.dll, against LoadLibrary and DllRegisterServer.
+//   files  the engine's twelve payload files from this program's own resources (read once,
+//          checked as they pass) with the journal and the record, against CopyFile of the
+//          same twelve files;
+//   links  the engine's three program-group links, against IShellLink of the same links;
+//   com    the engine's registration of accpal.dll and its Programs and Features entry,
+//          against LoadLibrary and DllRegisterServer.
+// Of each phase of the engine, the time its journal took (journal_*_ms), and the journal's
+// flushes in all.
 // Then what the engine's way of writing a file costs: the same twelve resources written
 //   direct        straight into the target, in one write each,
 //   rename        to a new file beside the target that then replaces it, in one write,
@@ -25,13 +29,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "FileNames.h"
+#include "InstallEngine.h"
 #include "InstallJournal.h"
 #include "Payload.h"
 #include "PayloadTable.h"
 #include "ProductNames.h"
 #include "ProductWebsite.h"
-#include "Sha256.h"
-#include "SetupThread.h"
+#include "ShellLinks.h"
 
 namespace {
 
@@ -65,50 +70,57 @@ std::wstring FileName(const TPayloadFile& file) { return Widen(file.baseName) + 
 
 // --- the engine ---------------------------------------------------------------------------
 
+// The engine's phases, and the share of each that went to the journal.
 struct TEnginePhases {
   double files = 0, links = 0, com = 0;
+  double filesJournal = 0, linksJournal = 0, comJournal = 0;
+  std::size_t flushes = 0;
 };
 
-Clock::time_point filesWritten, groupMade;
-
-// The window the worker reports to: the end of a run is passed on as WM_APP.
-LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SETUP_STEP) {
-    if (wParam == STEP_PROGRAM_GROUP - 1) filesWritten = Clock::now();
-    if (wParam == STEP_PROGRAM_GROUP) groupMade = Clock::now();
-    return 0;
+// Marks the ends of the phases from the engine's progress.
+class TPhaseClock : public TInstallProgress {
+public:
+  Clock::time_point start, filesWritten, groupMade;
+  double journalAtStart = 0, journalAtFiles = 0, journalAtGroup = 0;
+  void Started() override {
+    start = Clock::now();
+    journalAtStart = TInstallJournal::MillisecondsWriting();
   }
-  if (message == WM_SETUP_DONE || message == WM_SETUP_FAILED) {
-    PostMessageW(window, WM_APP, message, 0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-bool RunEngine(const std::wstring& folder, HWND window, TEnginePhases& phases) {
-  auto* thread = new TSetupThread;
-  std::string narrow(folder.begin(), folder.end());
-  thread->TargetFolder = narrow;
-  thread->NotifyWindow = window;
-  // As the setup: every change journaled first, the journal ended when all is in place.
-  TInstallJournal journal;
-  auto start = Clock::now();
-  if (!journal.Begin()) return false;
-  thread->Journal = &journal;
-  thread->Start();
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_APP) {
-      if (message.wParam == WM_SETUP_DONE) journal.Commit();
-      auto end = Clock::now();
-      phases.files = Milliseconds(start, filesWritten);
-      phases.links = Milliseconds(filesWritten, groupMade);
-      phases.com = Milliseconds(groupMade, end);
-      return message.wParam == WM_SETUP_DONE;
+  void StepDone(int step) override {
+    if (step == STEP_PROGRAM_GROUP - 1) {
+      filesWritten = Clock::now();
+      journalAtFiles = TInstallJournal::MillisecondsWriting();
     }
-    DispatchMessageW(&message);
+    if (step == STEP_PROGRAM_GROUP) {
+      groupMade = Clock::now();
+      journalAtGroup = TInstallJournal::MillisecondsWriting();
+    }
   }
-  return false;
+};
+
+// As the setup: the folder made full, judged and held, the links for this process's user.
+bool RunEngine(const std::wstring& folder, TEnginePhases& phases) {
+  TUserAccount user;
+  TProgramFolder programFolder;
+  if (!user.TakeProcessUser() || programFolder.Take(FullFolderPath(folder), InstallingAccount(false)) != fvTrusted)
+    return false;
+  TInstallTarget target;
+  target.programFolder = &programFolder;
+  target.user = &user;
+  target.linkFolders = UserLinkFolders(HKEY_CURRENT_USER);
+  TInstallEngine engine(target);
+  TPhaseClock clock;
+  const bool installed = engine.Run(clock);
+  const auto end = Clock::now();
+  const double journalAtEnd = TInstallJournal::MillisecondsWriting();
+  phases.files = Milliseconds(clock.start, clock.filesWritten);
+  phases.links = Milliseconds(clock.filesWritten, clock.groupMade);
+  phases.com = Milliseconds(clock.groupMade, end);
+  phases.filesJournal = clock.journalAtFiles - clock.journalAtStart;
+  phases.linksJournal = clock.journalAtGroup - clock.journalAtFiles;
+  phases.comJournal = journalAtEnd - clock.journalAtGroup;
+  phases.flushes = engine.JournalFlushes();
+  return installed;
 }
 
 // --- the plainest code --------------------------------------------------------------------
@@ -196,18 +208,6 @@ bool WriteResources(const std::wstring& folder, TWriteWay way) {
   return true;
 }
 
-// The setup's check of its payload made again (the setup makes each digest once per process).
-bool HashesMatch() {
-  HMODULE module = GetModuleHandleW(nullptr);
-  for (std::size_t i = 0; i < BuiltPayloadHashCount; ++i) {
-    HRSRC resource = FindResourceA(module, BuiltPayloadHashes[i].resourceName, MAKEINTRESOURCEA(10));
-    if (!resource) return false;
-    const void* data = LockResource(LoadResource(module, resource));
-    if (Sha256Hex(data, SizeofResource(module, resource)) != BuiltPayloadHashes[i].sha256) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,17 +218,10 @@ int main(int argc, char** argv) {
   const std::wstring payloadDir = FromArg(argv[1]);
   const int repetitions = atoi(argv[2]);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // once, as any program that makes links
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = ReportProc;
-  windowClass.lpszClassName = L"EngineBenchReport";
-  RegisterClassW(&windowClass);
-  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  if (!window) return 2;
-
-  // As the setup: the payload checked before the first installation (whose record then takes
-  // the digests made here).
-  if (!PayloadIsIntact(BuiltPayloadHashes, BuiltPayloadHashCount)) {
-    fprintf(stderr, "the payload check failed\n");
+  // As the setup: the payload checked against the build's record as it is written.
+  UseRecordedPayload(BuiltPayloadHashes, BuiltPayloadHashCount);
+  if (!PayloadIsComplete()) {
+    fprintf(stderr, "the payload is not the one recorded\n");
     return 1;
   }
   for (int round = 0; round <= repetitions; ++round) {
@@ -240,7 +233,7 @@ int main(int argc, char** argv) {
     double plainFiles = 0, plainLinks = 0, plainCom = 0;
     for (int turn = 0; turn < 2; ++turn) {  // who goes first alternates
       if ((turn + round) % 2 == 0) {
-        if (!RunEngine(engineFolder, window, engine)) {
+        if (!RunEngine(engineFolder, engine)) {
           fprintf(stderr, "the worker failed\n");
           return 1;
         }
@@ -273,19 +266,13 @@ int main(int argc, char** argv) {
       }
       ways[way] = Milliseconds(start, Clock::now());
     }
-    // What the setup's check of its payload costs: every resource's SHA-256 against the table.
-    auto checkStart = Clock::now();
-    if (!HashesMatch()) {
-      fprintf(stderr, "the payload's hashes differ\n");
-      return 1;
-    }
-    const double check = Milliseconds(checkStart, Clock::now());
     if (round == 0) continue;
-    printf("payload_check_ms=%.2f\n", check);
     printf("engine_ms=%.2f\nplain_ms=%.2f\n", engine.files + engine.links + engine.com,
            plainFiles + plainLinks + plainCom);
     printf("engine_files_ms=%.2f\nengine_links_ms=%.2f\nengine_com_ms=%.2f\n", engine.files, engine.links,
            engine.com);
+    printf("journal_files_ms=%.2f\njournal_links_ms=%.2f\njournal_com_ms=%.2f\njournal_flushes=%zu\n",
+           engine.filesJournal, engine.linksJournal, engine.comJournal, engine.flushes);
     printf("plain_files_ms=%.2f\nplain_links_ms=%.2f\nplain_com_ms=%.2f\n", plainFiles, plainLinks, plainCom);
     printf("write_direct_ms=%.2f\nwrite_rename_ms=%.2f\nwrite_rename_flush_ms=%.2f\nwrite_pieces_ms=%.2f\n",
            ways[wwDirect], ways[wwRename], ways[wwRenameFlush], ways[wwPieces]);

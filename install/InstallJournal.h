@@ -48,6 +48,9 @@ public:
 
   // Flushes so far (RegFlushKey and FlushFileBuffers): the benchmark shows them.
   std::size_t Flushes() const { return FFlushes; }
+  // The time this process spent beginning, writing and ending journals (the benchmark shows
+  // it per phase of an installation).
+  static double MillisecondsWriting();
 
 private:
   bool Grow(std::size_t needed);

@@ -41,6 +41,18 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
   return parts;
 }
 
+// The time this process spent in the journal's writing: the benchmark shows it.
+volatile LONGLONG TicksWriting = 0;
+struct TTimedWriting {
+  LARGE_INTEGER start;
+  TTimedWriting() { QueryPerformanceCounter(&start); }
+  ~TTimedWriting() {
+    LARGE_INTEGER end;
+    QueryPerformanceCounter(&end);
+    InterlockedExchangeAdd64(&TicksWriting, end.QuadPart - start.QuadPart);
+  }
+};
+
 bool WriteAt(HANDLE file, std::size_t offset, const std::string& bytes) {
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(offset);
@@ -52,6 +64,12 @@ bool WriteAt(HANDLE file, std::size_t offset, const std::string& bytes) {
 }  // namespace
 
 TInstallJournal::~TInstallJournal() { CloseFile(); }
+
+double TInstallJournal::MillisecondsWriting() {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(TicksWriting) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
 
 void TInstallJournal::CloseFile() {
   if (FFile != INVALID_HANDLE_VALUE) CloseHandle(FFile);
@@ -80,6 +98,7 @@ bool TInstallJournal::Grow(std::size_t needed) {
 }
 
 bool TInstallJournal::Begin(const std::wstring& programFolder) {
+  const TTimedWriting timed;
   // A journal a run left is ended first (InstallRecovery.h), never written over.
   if (Left()) return false;
   CloseFile();
@@ -112,6 +131,7 @@ bool TInstallJournal::Begin(const std::wstring& programFolder) {
 }
 
 bool TInstallJournal::Append(const TJournalLine& line) {
+  const TTimedWriting timed;
   if (FLegacy) {
     // The earlier versions' journal: a step undone leaves it, as it did then.
     if (line.kind == JournalUndoneKind && line.fields.size() == 1) {
@@ -231,6 +251,7 @@ TInstallJournal::TReading TInstallJournal::Resume(std::vector<TJournalLine>& lin
 }
 
 void TInstallJournal::End() {
+  const TTimedWriting timed;
   if (FFile != INVALID_HANDLE_VALUE) {
     FILE_DISPOSITION_INFO disposition{TRUE};
     using TSetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);

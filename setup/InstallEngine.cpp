@@ -83,6 +83,9 @@ std::wstring Wide(const std::string& path) { return AnsiToWide(path); }
 bool TInstallEngine::WritePayloadFile(const TPayloadFile& payload, const std::string& path) {
   try {
     WriteResourceToNewFile(payload.resourceName, path);
+  } catch (const EDamagedPayload& error) {
+    LogLine("File not written: " + path + " (" + error.what() + ")");
+    return false;
   } catch (const std::exception& error) {
     LogLine("File not written: " + path + " (" + error.what() + ", Windows error " + std::to_string(GetLastError()) +
             ")");
@@ -119,7 +122,7 @@ TStepList TInstallEngine::BuildSteps(std::vector<int>& progressOfStep) {
                        // The library that is run elevated stays as written until it has
                        // registered itself: nobody may replace, change or remove it in between.
                        if (payload.role == prComServer &&
-                           !comServerHold->Hold(path, ResourceSha256(payload.resourceName))) {
+                           !comServerHold->Hold(path, RecordedPayload(payload.resourceName)->sha256)) {
                          LogLine("Not as written, or not to be held: " + path);
                          return false;
                        }

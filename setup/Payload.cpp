@@ -4,12 +4,12 @@
 #include "FileNames.h"
 #include "InstallRecord.h"
 #include "PayloadTable.h"
+#include "ResourceReader.h"
 #include "SetupLog.h"
 #include "Sha256.h"
 #include "SetupError.h"
 #include "TUtils.h"
 
-#include <map>
 #include <vector>
 
 namespace {
@@ -30,11 +30,12 @@ HANDLE CreateNewFileIn(const std::string& folder, std::string& path) {
   return INVALID_HANDLE_VALUE;
 }
 
-// Writes in pieces of at most 1 MiB: under Wine, one write of a large buffer from the
-// program's image took several times as long as the same bytes in pieces (measured with
-// 128 MiB of payload by bench/engine_bench.cpp).
+// The pieces the payload is read and written in. Under Wine, one write of a large buffer took
+// several times as long as the same bytes in pieces (measured with 128 MiB of payload by
+// bench/engine_bench.cpp); the buffer is all the memory a file's writing takes.
+const DWORD Piece = 1u << 20;
+
 bool WriteAll(HANDLE file, const char* data, DWORD size) {
-  const DWORD Piece = 1u << 20;
   DWORD done = 0;
   while (done < size) {
     DWORD written = 0;
@@ -45,16 +46,17 @@ bool WriteAll(HANDLE file, const char* data, DWORD size) {
   return true;
 }
 
-// The bytes of one RCDATA resource of this program; raises ESetupError when there is none or
-// it cannot be read.
-void ResourceData(const std::string& resourceName, const char*& data, DWORD& size) {
-  HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC resource = FindResourceA(module, resourceName.c_str(), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-  if (resource == nullptr) throw ESetupError("Resource not found: " + resourceName);
-  size = SizeofResource(module, resource);
-  HGLOBAL loaded = LoadResource(module, resource);
-  data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-  if (data == nullptr && size != 0) throw ESetupError("Resource not readable: " + resourceName);
+// Writes a resource into an open file piece by piece, each piece added to `digest` (when there
+// is one) as it passes; false when a piece cannot be written. Raises ESetupError when the
+// resource cannot be read.
+bool CopyResource(TResourceReader& resource, HANDLE file, TSha256* digest) {
+  std::vector<char> buffer(resource.Size() < Piece ? resource.Size() : Piece);
+  for (;;) {
+    const DWORD count = resource.Read(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (count == 0) return true;
+    if (digest) digest->Add(buffer.data(), count);
+    if (!WriteAll(file, buffer.data(), count)) return false;
+  }
 }
 
 // Writes the bytes to `path`, where no file may be; a file written in part goes again.
@@ -68,8 +70,8 @@ void WriteNewFile(const std::string& path, const char* data, DWORD size) {
   }
 }
 
-// Writes the bytes to a new file beside `filePath`, which then replaces it in one step.
-void WriteFileInPlace(const std::string& filePath, const char* data, DWORD size) {
+// Writes the resource to a new file beside `filePath`, which then replaces it in one step.
+void WriteFileInPlace(const std::string& filePath, TResourceReader& resource) {
   // Creating over a read-only file is refused on Windows; renaming over one is not
   // everywhere, so ask first.
   DWORD attributes = GetFileAttributesA(filePath.c_str());
@@ -80,7 +82,14 @@ void WriteFileInPlace(const std::string& filePath, const char* data, DWORD size)
   std::string newFile;
   HANDLE file = CreateNewFileIn(FolderOfFile(filePath), newFile);
   if (file == INVALID_HANDLE_VALUE) throw ESetupError("Cannot create file: " + filePath);
-  const bool written = WriteAll(file, data, size);
+  bool written = false;
+  try {
+    written = CopyResource(resource, file, nullptr);
+  } catch (...) {
+    CloseHandle(file);
+    DeleteFileA(newFile.c_str());
+    throw;
+  }
   if (!CloseHandle(file) || !written) {
     DeleteFileA(newFile.c_str());
     throw ESetupError("Cannot write file: " + filePath);
@@ -93,6 +102,11 @@ void WriteFileInPlace(const std::string& filePath, const char* data, DWORD size)
   }
 }
 
+// The record this process checks the payload against.
+const TPayloadHash* Recorded = nullptr;
+std::size_t RecordedCount = 0;
+volatile LONG DamageFound = 0;
+
 }  // namespace
 
 // Writes one data resource of this program, byte for byte, to a file. The folder is
@@ -102,69 +116,79 @@ void WriteFileInPlace(const std::string& filePath, const char* data, DWORD size)
 // one step, so a write that fails midway (a full disk) leaves the old file as it was, or
 // no file, and never a truncated one.
 void TUtils::SaveResourceToFile(const std::string& resourceName, const std::string& filePath) {
-  const char* data = nullptr;
-  DWORD size = 0;
-  ResourceData(resourceName, data, size);
-  WriteFileInPlace(filePath, data, size);
+  TResourceReader resource(resourceName);
+  WriteFileInPlace(filePath, resource);
 }
 
+void UseRecordedPayload(const TPayloadHash* hashes, std::size_t count) {
+  Recorded = hashes;
+  RecordedCount = count;
+}
+
+const TPayloadHash* RecordedPayload(const std::string& resourceName) {
+  for (std::size_t i = 0; i < RecordedCount; ++i)
+    if (lstrcmpiA(Recorded[i].resourceName, resourceName.c_str()) == 0) return &Recorded[i];
+  return nullptr;
+}
+
+bool PayloadIsComplete() {
+  bool complete = true;
+  HMODULE module = GetModuleHandleA(nullptr);
+  for (std::size_t i = 0; i < PayloadFileCount; ++i) {
+    const char* name = PayloadFiles[i].resourceName;
+    const TPayloadHash* recorded = RecordedPayload(name);
+    HRSRC resource = FindResourceA(module, name, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    if (!recorded || !resource || SizeofResource(module, resource) != recorded->size) {
+      LogLine(std::string("Damaged payload resource: ") + name);
+      complete = false;
+    }
+  }
+  return complete;
+}
+
+bool PayloadDamageFound() { return DamageFound != 0; }
+
 void WriteResourceToNewFile(const std::string& resourceName, const std::string& path) {
-  const char* data = nullptr;
-  DWORD size = 0;
-  ResourceData(resourceName, data, size);
-  WriteNewFile(path, data, size);
+  const TPayloadHash* recorded = RecordedPayload(resourceName);
+  if (!recorded) {
+    InterlockedExchange(&DamageFound, 1);
+    throw EDamagedPayload(resourceName);
+  }
+  TResourceReader resource(resourceName);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw ESetupError("Cannot create file: " + path);
+  TSha256 digest;
+  bool written = false;
+  try {
+    written = CopyResource(resource, file, &digest) && FlushFileBuffers(file);
+  } catch (...) {
+    CloseHandle(file);
+    DeleteFileA(path.c_str());
+    throw;
+  }
+  if (!CloseHandle(file) || !written) {
+    DeleteFileA(path.c_str());
+    throw ESetupError("Cannot write file: " + path);
+  }
+  // The check of what was read comes with the last piece: no byte of the payload is read twice.
+  if (resource.Size() != recorded->size || digest.Hex() != recorded->sha256) {
+    DeleteFileA(path.c_str());
+    InterlockedExchange(&DamageFound, 1);
+    throw EDamagedPayload(resourceName);
+  }
 }
 
 void WriteBytesToNewFile(const std::string& path, const std::string& bytes) {
   WriteNewFile(path, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-// The SHA-256 of a payload resource, made once per process: the check at start and the
-// record of the installation need the same digests, and a resource never changes in the
-// image. Empty when the resource is missing or cannot be hashed.
-std::string ResourceSha256(const std::string& resourceName) {
-  struct TKnownHashes {
-    TKnownHashes() { InitializeCriticalSection(&guard); }
-    CRITICAL_SECTION guard;
-    std::map<std::string, std::string> hashes;
-  };
-  static TKnownHashes known;
-  struct TLocked {  // left however the block ends (a map that cannot grow raises)
-    explicit TLocked(CRITICAL_SECTION& guard) : FGuard(guard) { EnterCriticalSection(&FGuard); }
-    ~TLocked() { LeaveCriticalSection(&FGuard); }
-    CRITICAL_SECTION& FGuard;
-  } locked(known.guard);
-  std::string& hash = known.hashes[resourceName];
-  if (hash.empty()) {
-    try {
-      const char* data = nullptr;
-      DWORD size = 0;
-      ResourceData(resourceName, data, size);
-      hash = Sha256Hex(data, size);
-    } catch (const std::exception&) {
-    }
-  }
-  return hash;
-}
-
 std::string InstallRecordText(TInstallScope scope) {
   std::vector<TRecordedFile> files;
   for (std::size_t i = 0; i < PayloadFileCount; ++i) {
     const TPayloadFile& payload = PayloadFiles[i];
-    const std::string hash = ResourceSha256(payload.resourceName);
-    if (hash.empty()) throw ESetupError(std::string("No SHA-256 of ") + payload.resourceName);
-    files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), hash});
+    const TPayloadHash* recorded = RecordedPayload(payload.resourceName);
+    if (!recorded) throw ESetupError(std::string("No record of ") + payload.resourceName);
+    files.push_back({AnsiToWide(std::string(payload.baseName) + payload.extension), recorded->sha256});
   }
   return FormatInstallRecord(files, scope);
-}
-
-bool PayloadIsIntact(const TPayloadHash* hashes, std::size_t count) {
-  bool intact = count == PayloadFileCount;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (ResourceSha256(hashes[i].resourceName) != hashes[i].sha256) {
-      LogLine(std::string("Damaged payload resource: ") + hashes[i].resourceName);
-      intact = false;
-    }
-  }
-  return intact;
 }

@@ -111,16 +111,17 @@ for i in $(seq "$repetitions"); do
   echo "   round $i done"
 done
 out=$(wine_run engine "$programs/engine_bench.exe" "$payload" "$repetitions")
-for name in payload_check engine plain engine_files engine_links engine_com plain_files plain_links plain_com \
-            write_direct write_rename write_rename_flush write_pieces; do
+for name in engine plain engine_files engine_links engine_com plain_files plain_links plain_com \
+            journal_files journal_links journal_com write_direct write_rename write_rename_flush write_pieces; do
   record "${name}_ms" "$name" <<<"$out"
 done
+record journal_flushes journal_flushes <<<"$out"
 
 echo "== growth (${sizes[*]} MiB, $growth_repetitions repetitions each)"
 for mb in "${sizes[@]}"; do
   out=$(wine_run "engine-$mb" "$programs/engine_bench_$mb.exe" "$programs/padded-$mb" "$growth_repetitions")
   record engine_ms "engine_$mb" <<<"$out"
-  record payload_check_ms "payload_check_$mb" <<<"$out"
+  record journal_files_ms "journal_files_$mb" <<<"$out"
   record plain_ms "plain_$mb" <<<"$out"
   record engine_files_ms "engine_files_$mb" <<<"$out"
   record plain_files_ms "plain_files_$mb" <<<"$out"
@@ -201,9 +202,10 @@ slope() {  # prefix
   echo "the payload, pictures and icons; the stub is $stub."
   echo "Figure 2, where the wizard's time goes (medians, ms): first window $(median stage_window), to the folders"
   echo "page $(median stage_folders), to the audio page $(median stage_audio), Install to the finish page $(median stage_install)."
-  printf 'The setup'"'"'s check of its payload (SHA-256 of every file, CryptoAPI) before its first write (medians, ms):\n'
-  printf '%s with the twelve files' "$(median payload_check)"
-  for mb in "${sizes[@]}"; do printf ', %s with %s MiB' "$(median "payload_check_$mb")" "$mb"; done
+  echo "Figure 3, the journal's share of each phase of the engine (medians, ms): files $(median journal_files),"
+  echo "links $(median journal_links), COM and entry $(median journal_com); $(median journal_flushes) flushes in all."
+  printf 'Its share of the files phase with the padded payload:'
+  for mb in "${sizes[@]}"; do printf ' %s with %s MiB' "$(median "journal_files_$mb")" "$mb"; done
   printf '.\n'
   echo "Figure 3, ways of writing the twelve files from the resources (medians, ms): in one write each"
   echo "straight into the target $(median write_direct), beside it and renamed over it $(median write_rename),"

@@ -290,23 +290,6 @@ std::function<void()> SetInstalledVersion(const wchar_t* version) {
   return [] { RegDeleteTreeW(HKEY_LOCAL_MACHINE, EntryKeyPath); };
 }
 
-// The setup with one byte of its recorder changed since it was built.
-std::function<void()> DamageSetup(std::wstring& setup) {
-  std::string bytes = ReadFile(options.setup);
-  const std::string recorder = ReadFile(options.payload + L"\\PalvoRecorder.exe");
-  // The whole recorder: a part of it may also be code of the setup's own.
-  const std::size_t at = recorder.size() > 4096 ? bytes.find(recorder) : std::string::npos;
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "the recorder is not in the setup";
-    return [] {};
-  }
-  bytes[at + recorder.size() / 2] = static_cast<char>(bytes[at + recorder.size() / 2] ^ 0x01);
-  CreateDirectoryW(L"C:\\Damaged", nullptr);
-  setup = L"C:\\Damaged\\REzezuSetup.exe";
-  EXPECT_TRUE(WriteWholeFile(setup, bytes));
-  return [] {};
-}
-
 // The lock's global name taken by a process that is no setup. (On Windows Vista and later the
 // lock lives in a private namespace no such process can reach; Wine has no private
 // namespaces, so the setup takes the global name, as on Windows XP.)
@@ -326,8 +309,6 @@ const TRefusal Refusals[] = {
     // As Windows Installer does, a later installed version is never replaced by this one.
     {"a later version is installed", [](std::wstring&) { return SetInstalledVersion(L"9.0.0.0"); }, 1638,
      "A later version is installed: 9.0.0.0", L"A later version of Quorvel Palvo Recorder is installed (9.0.0.0)"},
-    {"the setup is damaged", DamageSetup, 1603, "Damaged payload resource: PALVORECORDER",
-     L"This setup is damaged"},
     // Another setup holds the lock but shows no wizard to bring forward (it is silent, or
     // shows in another session).
     {"another setup runs without a window",

@@ -220,6 +220,52 @@ TEST_F(Transaction, AJournalThatCannotBeBegunChangesNothing) {
   EXPECT_FALSE(JournalLeft());
 }
 
+// A setup whose payload changed since it was built (one byte of the recorder, the last file it
+// writes): the change shows as the file is written, and what was written before it is undone;
+// a silent run logs why, the wizard says it.
+TEST_F(Transaction, ADamagedSetupUndoesWhatItWroteAndSaysSo) {
+  std::string bytes = ReadFile(options.setup);
+  const std::string recorder = ReadFile(options.payload + L"\\PalvoRecorder.exe");
+  ASSERT_GT(recorder.size(), 4096u);
+  // The whole recorder: a part of it may also be code of the setup's own.
+  const std::size_t at = bytes.find(recorder);
+  ASSERT_NE(at, std::string::npos) << "the recorder is not in the setup";
+  bytes[at + recorder.size() / 2] = static_cast<char>(bytes[at + recorder.size() / 2] ^ 0x01);
+  CreateDirectoryW(L"C:\\Damaged", nullptr);
+  const std::wstring damaged = L"C:\\Damaged\\REzezuSetup.exe";
+  ASSERT_TRUE(WriteWholeFile(damaged, bytes));
+  const std::wstring built = options.setup;
+  options.setup = damaged;
+  {
+    // The first-run settings every start of the setup stores for a user who has none.
+    Wizard first(L"en");
+    ASSERT_TRUE(first.Start());
+    first.Press(txExit);
+    ASSERT_EQ(first.driver.WaitForExit(30s), 1602);
+  }
+  const TMachine before = Capture();
+
+  EXPECT_EQ(RunSetup(L"/S /LOG=C:\\damaged.log"), 1603);
+  const std::string log = ReadFile(L"C:\\damaged.log");
+  EXPECT_NE(log.find("File written: " + Narrow(ProgramFolder()) + "\\accpal.dll"), std::string::npos)
+      << "the files before it were written";
+  EXPECT_NE(log.find("Damaged payload resource: PALVORECORDER"), std::string::npos) << log;
+  EXPECT_NE(log.find("The setup is damaged: nothing was installed"), std::string::npos);
+  ExpectSame(Capture(), before);
+  EXPECT_FALSE(JournalLeft());
+
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.StartOnAudioPage());
+  wizard.Press(txInstall);
+  EXPECT_NE(wizard.Answer(IDOK).find(L"This setup is damaged"), std::wstring::npos);
+  EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.ShowsText(txInstallationFailed); }, 30s));
+  EXPECT_TRUE(WindowDriver::WaitUntil([&] { return wizard.Enabled(wizard.Button(txFinish)); }, 20s));
+  wizard.Press(txFinish);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1603);
+  ExpectSame(Capture(), before);
+  options.setup = built;
+}
+
 // A first installation whose last part (the Programs and Features entry) cannot be written
 // leaves nothing: no payload file, no program folder, no link, and the COM class and ProgID it
 // had registered by then are gone again.

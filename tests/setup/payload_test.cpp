@@ -4,7 +4,10 @@
 
 #include "EngineTestSupport.h"
 #include "Payload.h"
+#include "PayloadRecord.h"
+#include "ResourceReader.h"
 #include "SetupError.h"
+#include "Sha256.h"
 #include "TUtils.h"
 
 namespace {
@@ -23,7 +26,72 @@ std::set<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
+// Another record in use for the life of the object; then the test program's own again.
+class TRecordInUse {
+public:
+  explicit TRecordInUse(std::vector<TPayloadHash> table) : FTable(std::move(table)) {
+    UseRecordedPayload(FTable.data(), FTable.size());
+  }
+  ~TRecordInUse() { UseRecordedPayload(TestPayloadRecord(), TestPayloadRecordCount()); }
+  TRecordInUse(const TRecordInUse&) = delete;
+  TRecordInUse& operator=(const TRecordInUse&) = delete;
+
+private:
+  std::vector<TPayloadHash> FTable;
+};
+
 }  // namespace
+
+// A payload file is read once, from the program's file, and checked as it passes.
+TEST(WriteResourceToNewFile, WritesTheRecordedBytesReadFromTheProgramsFile) {
+  const std::string bytes = ResourceBytes("LARGE");
+  ASSERT_GT(bytes.size(), 2u << 20) << "more than two pieces";
+  const std::string digest = Sha256Hex(bytes.data(), bytes.size());
+  const TRecordInUse record({{"LARGE", digest.c_str(), static_cast<unsigned long>(bytes.size())}});
+  EXPECT_TRUE(TResourceReader("LARGE").FromFile()) << "read from the image in memory";
+  const std::string path = FreshFolder("new_recorded") + "\\large.bin";
+  WriteResourceToNewFile("LARGE", path);
+  EXPECT_TRUE(ReadWholeFile(path) == bytes) << "the file differs from the resource";
+}
+
+// Bytes that are not the recorded ones are damage, however they differ: the file goes again.
+TEST(WriteResourceToNewFile, BytesOtherThanRecordedAreDamageAndLeaveNoFile) {
+  const std::string bytes = ResourceBytes("LARGE");
+  std::string digest = Sha256Hex(bytes.data(), bytes.size());
+  std::string otherDigest = digest;
+  otherDigest[0] = otherDigest[0] == '0' ? '1' : '0';
+  const auto size = static_cast<unsigned long>(bytes.size());
+  const struct {
+    const char* name;
+    std::vector<TPayloadHash> record;
+  } cases[] = {
+      {"another digest", {{"LARGE", otherDigest.c_str(), size}}},
+      {"another size", {{"LARGE", digest.c_str(), size + 1}}},
+      {"no record of it", {{"OGG", digest.c_str(), size}}},
+  };
+  for (const auto& c : cases) {
+    const TRecordInUse record(c.record);
+    const std::string folder = FreshFolder("new_damaged");
+    EXPECT_THROW(WriteResourceToNewFile("LARGE", folder + "\\large.bin"), EDamagedPayload) << c.name;
+    EXPECT_EQ(FolderEntries(folder), std::set<std::string>{}) << c.name << ": a file was left";
+    EXPECT_TRUE(PayloadDamageFound()) << c.name;
+  }
+}
+
+// Before anything is written, what shows without reading the payload: each file's resource
+// there, with its recorded size.
+TEST(PayloadIsComplete, EveryFileHasItsResourceOfTheRecordedSize) {
+  EXPECT_TRUE(PayloadIsComplete()) << "the test program's own record";
+  const std::vector<TPayloadHash> own(TestPayloadRecord(), TestPayloadRecord() + TestPayloadRecordCount());
+  ASSERT_EQ(own.size(), 12u);
+  std::vector<TPayloadHash> otherSize = own;
+  otherSize[5].size += 1;
+  std::vector<TPayloadHash> oneMissing(own.begin(), own.end() - 1);
+  for (const auto& record : {otherSize, oneMissing}) {
+    const TRecordInUse inUse(record);
+    EXPECT_FALSE(PayloadIsComplete());
+  }
+}
 
 TEST(SaveResourceToFile, WritesTheResourceByteForByte) {
   std::string folder = FreshFolder("save_plain");

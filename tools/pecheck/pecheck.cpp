@@ -2,16 +2,18 @@
 //
 // Usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]
 //                     [--delay-import DLL]... [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...
+//                     [--page-aligned SECTION]...
 //        pecheck --extract FILE TYPE:NAME[:LANGUAGE] OUT
 //        pecheck --compare FILE1 FILE2
 //
-// Always prints the machine, the subsystem, the imported and delay-imported DLLs and every
-// resource (type, name, language, size), and always checks that only system DLLs are
+// Always prints the machine, the subsystem, each section (name, file offset and size of its
+// bytes), the imported and delay-imported DLLs and every resource (type, name, language, size), and always checks that only system DLLs are
 // imported and that every delay-import slot holds the address of its loading code: a slot
 // the linker left empty sends the program's first call of that function to address 0.
 // TYPE is a name ("USRFILE") or a standard type (RT_MANIFEST, RT_RCDATA, RT_ICON,
 // RT_GROUP_ICON, RT_VERSION, ...); NAME is a name or "#" + number; LANGUAGE and SIZE are
 // numbers; "*" matches anything, and an omitted field too. Names compare without case.
+// --page-aligned checks that the section's bytes start on a 4096-byte page of the file.
 // Exit code 0 when every check holds, 1 when one fails, 2 when the file cannot be read.
 //
 // --extract writes the data of the first matching resource to OUT (exit code 1: none matches).
@@ -351,6 +353,7 @@ bool ResourceMatches(const std::vector<std::string>& expected, const Resource& r
 int Usage() {
   std::cerr << "usage: pecheck FILE [--machine i386|x86-64] [--subsystem gui|console]\n"
                "               [--delay-import DLL]... [--resource TYPE:NAME[:LANGUAGE[:SIZE]]]...\n"
+               "               [--page-aligned SECTION]...\n"
                "       pecheck --extract FILE TYPE:NAME[:LANGUAGE] OUT\n"
                "       pecheck --compare FILE1 FILE2\n";
   return 2;
@@ -481,7 +484,7 @@ int main(int argc, char** argv) {
   if (mode == "--extract") return argc == 5 ? Extract(argv[2], argv[3], argv[4]) : Usage();
   if (mode == "--compare") return argc == 4 ? Compare(argv[2], argv[3]) : Usage();
   std::string expectedMachine, expectedSubsystem;
-  std::vector<std::string> expectedResources, expectedDelayImports;
+  std::vector<std::string> expectedResources, expectedDelayImports, pageAlignedSections;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -490,6 +493,7 @@ int main(int argc, char** argv) {
     else if (option == "--subsystem") expectedSubsystem = value;
     else if (option == "--resource") expectedResources.push_back(value);
     else if (option == "--delay-import") expectedDelayImports.push_back(value);
+    else if (option == "--page-aligned") pageAlignedSections.push_back(value);
     else return Usage();
   }
 
@@ -510,6 +514,8 @@ int main(int argc, char** argv) {
   std::cout << "file " << argv[1] << "\n"
             << "machine " << MachineName(image.machine) << (image.pe32Plus ? " PE32+" : " PE32") << "\n"
             << "subsystem " << SubsystemName(image.subsystem) << "\n";
+  for (const Section& s : reader.sections)
+    std::cout << "section " << s.name << " " << Hex(s.rawOffset) << " " << Hex(s.rawSize) << "\n";
   for (const std::string& dll : image.imports) std::cout << "import " << dll << "\n";
   for (std::size_t i = 0; i < image.delayImports.size();) {
     std::size_t end = i;
@@ -549,6 +555,12 @@ int main(int argc, char** argv) {
     const bool found = std::any_of(image.resources.begin(), image.resources.end(),
                                    [&](const Resource& r) { return ResourceMatches(fields, r); });
     if (!found) fail("no resource " + expected);
+  }
+  for (const std::string& name : pageAlignedSections) {
+    const auto section = std::find_if(reader.sections.begin(), reader.sections.end(),
+                                      [&](const Section& s) { return s.name == name; });
+    if (section == reader.sections.end()) fail("no section " + name);
+    else if (section->rawOffset % 4096 != 0) fail("section " + name + " starts at " + Hex(section->rawOffset) + " of the file, on no page");
   }
   std::cout << (ok ? "OK" : "FAILED") << "\n";
   return ok ? 0 : 1;
