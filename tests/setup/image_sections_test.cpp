@@ -33,7 +33,9 @@ TEST(ImageSections, ARangeHasAPlaceInTheFileOnlyWhereOneSectionHoldsItWhole) {
   for (const auto& c : cases) {
     std::uint32_t offset = 0;
     EXPECT_EQ(FileOffsetOfRange(sections, c.rva, c.size, offset), c.placed) << c.name;
-    if (c.placed) EXPECT_EQ(offset, c.offset) << c.name;
+    if (c.placed) {
+      EXPECT_EQ(offset, c.offset) << c.name;
+    }
   }
 }
 
