@@ -61,6 +61,7 @@ Section
   WriteRegDWORD HKLM "${ENTRY}" "EstimatedSize" $0
   WriteRegDWORD HKLM "${ENTRY}" "NoModify" 1
   WriteRegDWORD HKLM "${ENTRY}" "NoRepair" 1
+  WriteRegStr HKLM "${ENTRY}" "InstallScope" "user"
 
   CreateShortCut "$DESKTOP\Quorvel Palvo Recorder.lnk" "$INSTDIR\PalvoRecorder.exe" "" "" "" "" "" "Record Palvo Call and do more "
   CreateShortCut "$QUICKLAUNCH\Quorvel Palvo Recorder.lnk" "$INSTDIR\PalvoRecorder.exe" "" "" "" "" "" "Record Palvo Call and do more "

@@ -1,6 +1,6 @@
 // Launch benchmarks, run from outside the measured program in the same prefix:
 //
-//   launch_bench.exe walk EXE TEXTS_DIR [NSH_FILE]
+//   launch_bench.exe walk EXE [NSH_FILE]
 //       Starts our setup and clicks Next, Next, Install as soon as each page allows it;
 //       prints the time from process start to the finish page and the setup's peak working
 //       set at that moment. With NSH_FILE, writes the settings the setup stored as NSIS
@@ -161,9 +161,9 @@ bool WriteSettingsAsNsis(const std::wstring& path) {
   return count > 0;
 }
 
-int Walk(const std::wstring& exe, const std::wstring& textsDir, const std::wstring& nshPath) {
+int Walk(const std::wstring& exe, const std::wstring& nshPath) {
   LanguageTexts texts;
-  if (!texts.Load(textsDir + L"\\lang_en.txt")) return 2;
+  if (!texts.Load("en")) return 2;
   WindowDriver driver;
   auto start = Clock::now();
   if (!driver.Launch(exe)) return 2;
@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
   std::string mode = argc > 2 ? argv[1] : "";
   std::wstring exe = argc > 2 ? FromArg(argv[2]) : L"";
   int rc = 2;
-  if (mode == "walk" && argc >= 4) rc = Walk(exe, FromArg(argv[3]), argc > 4 ? FromArg(argv[4]) : L"");
+  if (mode == "walk" && argc >= 3) rc = Walk(exe, argc > 3 ? FromArg(argv[3]) : L"");
   else if (mode == "silent") {
     std::wstring arguments;
     for (int i = 3; i < argc; ++i) arguments += L" " + std::wstring(argv[i], argv[i] + strlen(argv[i]));

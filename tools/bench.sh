@@ -69,7 +69,7 @@ median() {
 
 echo "== NSIS installers of the same installation"
 # A walk of our setup first (not counted): the settings it stores become the NSIS script's.
-wine_run settings "$programs/launch_bench.exe" walk "$setup64" "$root/res" "$work/settings.nsh" >/dev/null
+wine_run settings "$programs/launch_bench.exe" walk "$setup64" "$work/settings.nsh" >/dev/null
 website=$(sed -n 's/^PRODUCT_WEBSITE:[A-Z]*=//p' "$win64/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$win64/CMakeCache.txt")
 make_nsis() {  # payload folder, output
@@ -99,7 +99,7 @@ for i in $(seq "$repetitions"); do
   out=$(wine_run nsis "$programs/launch_bench.exe" silent "$work/nsis_setup.exe" /S)
   record launch_to_installed_ms nsis_install <<<"$out"
   record peak_working_set nsis_memory <<<"$out"
-  out=$(wine_run walk "$programs/launch_bench.exe" walk "$setup64" "$root/res")
+  out=$(wine_run walk "$programs/launch_bench.exe" walk "$setup64")
   record launch_to_installed_ms walk_install <<<"$out"
   record peak_working_set walk_memory <<<"$out"
   for stage in window folders audio install; do record "stage_${stage}_ms" "stage_$stage" <<<"$out"; done

@@ -10,6 +10,7 @@
 // they cannot be moved (the file is signed, or has no room), 2 when the file cannot be read.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -139,6 +140,8 @@ int Align(const std::string& path) {
   std::ofstream out(written, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
+  std::error_code kept;
+  std::filesystem::permissions(written, std::filesystem::status(path, kept).permissions(), kept);
   if (!out || std::rename(written.c_str(), path.c_str()) != 0) {
     std::cerr << "pealign: cannot write " << path << "\n";
     std::remove(written.c_str());
