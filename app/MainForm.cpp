@@ -124,19 +124,27 @@ void TFormMain::TntFormCreate() {
   InitOptionPages();
 }
 
-void TFormMain::ApplyLanguageTexts() {
-  SetCaption(L"Install " + std::wstring(ProductNameW) + L" V" + TUtils::GetVersionText());
+namespace {
 
-  struct TTextOfControl {
-    TControl* control;
-    TTextId id;
-  };
+struct TTextOfControl {
+  TControl* control;
+  TTextId id;
+};
+
+}  // namespace
+
+void TFormMain::ApplyWelcomeTexts() {
+  SetCaption(L"Install " + std::wstring(ProductNameW) + L" V" + TUtils::GetVersionText());
   const TTextOfControl texts[] = {
-      {&lbWelcomeTitle, txWelcomeTitle},
-      {&lbWelcomeDetail, txWelcomeDetail},
-      {&btnPrev, txPrevious},
-      {&btnNext, txNext},
-      {&btnCancel, txExit},
+      {&lbWelcomeTitle, txWelcomeTitle}, {&lbWelcomeDetail, txWelcomeDetail}, {&btnPrev, txPrevious},
+      {&btnNext, txNext},                {&btnCancel, txExit},
+  };
+  for (const auto& entry : texts) entry.control->SetText(FormattedText(entry.id));
+}
+
+void TFormMain::ApplyLanguageTexts() {
+  ApplyWelcomeTexts();
+  const TTextOfControl texts[] = {
       {&lbOptions1Title, txFolderTitle},
       {&lbOptions1Detail, txFolderDetail},
       {&lbOptions1ProgamFolder, txProgramFolder},

@@ -22,6 +22,9 @@ public:
 
   // Creates the window and its controls and runs TntFormCreate; the window stays hidden.
   bool Create();
+  // The same for the wizard: the window shows as soon as the welcome page is made, and the
+  // other pages are made while it shows (no input is handled before they are).
+  bool CreateShowingWelcome();
   // Shows the window, its pictures decoded the first time.
   void Show();
 
@@ -126,7 +129,11 @@ protected:
 
 private:
   int Ask(const TQuestion& question) override;
-  void CreateLayout();
+  bool CreateWelcomePage();
+  bool CreateLaterPages();
+  void CreateWelcomeLayout();
+  void CreateLaterLayout();
+  void ApplyWelcomeTexts();
   void LoadPictures();
   void PrepareControls();
   void ShowAudioChoices(const TAudioChoices& audio);

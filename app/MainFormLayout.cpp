@@ -17,18 +17,35 @@ const TFontDesc SansSerif11Bold{L"MS Sans Serif", 11, true};
 
 }  // namespace
 
-bool TFormMain::Create() {
+bool TFormMain::Create() { return CreateWelcomePage() && CreateLaterPages(); }
+
+bool TFormMain::CreateShowingWelcome() {
+  if (!CreateWelcomePage()) return false;
+  Show();
+  return CreateLaterPages();
+}
+
+bool TFormMain::CreateWelcomePage() {
   if (!CreateFormWindow(L"", 489, 331, FormFont)) return false;
-  CreateLayout();
-  PrepareControls();
-  TntFormCreate();
+  CreateWelcomeLayout();
+  SelectSetupLanguage();
+  ShowPage(wpWelcome);
+  ApplyWelcomeTexts();
+  PageControl1Change();
   // A keyboard user starts on Next, and Enter presses it wherever else the focus is.
   DefaultButton = &btnNext;
   FocusControl(&btnNext);
   return true;
 }
 
-void TFormMain::CreateLayout() {
+bool TFormMain::CreateLaterPages() {
+  CreateLaterLayout();
+  PrepareControls();
+  TntFormCreate();
+  return true;
+}
+
+void TFormMain::CreateWelcomeLayout() {
   // The page container's tab row lies above the client area: only the page bodies show.
   const TLayoutEntry frame[] = {
       {&Panel1, nullptr, 0, 288, 500, 3, nullptr, 4, lfNone},
@@ -47,6 +64,11 @@ void TFormMain::CreateLayout() {
       {&lbWelcomeTitle, &tbWelcome, 185, 30, 297, 73, &Kai16Bold, NoTab, lfWordWrap},
       {&lbWelcomeDetail, &tbWelcome, 185, 103, 297, 121, &Arial11, NoTab, lfWordWrap},
   };
+  CreateControls(frame);
+  CreateControls(welcome);
+}
+
+void TFormMain::CreateLaterLayout() {
   const TLayoutEntry options[] = {
       {&Image3, &tbOptions, 425, 10, 49, 49, nullptr, NoTab, lfCentred},
       {&lbOptions1Title, &tbOptions, 24, 16, 417, 25, &Kai13Bold, NoTab, lfNone},
@@ -122,13 +144,10 @@ void TFormMain::CreateLayout() {
       {&cbCreateQuickLanchShortcut, &tbFinish, 185, 221, 218, 17, nullptr, 1, lfNone},
       {&cbAutorun, &tbFinish, 185, 246, 218, 17, nullptr, 2, lfNone},
   };
-  CreateControls(frame);
-  CreateControls(welcome);
   CreateControls(options);
   CreateControls(options2);
   CreateControls(progress);
   CreateControls(finish);
-
 }
 
 // Each picture shows on two pages: decode it once and share it. A window that never shows

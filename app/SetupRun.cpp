@@ -135,7 +135,7 @@ int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows, cons
   form.QuitOnDestroy = true;
   bool created = false;
   try {
-    created = form.Create();
+    created = options.mode == rmWizard ? form.CreateShowingWelcome() : form.Create();
   } catch (...) {
   }
   if (!created) {
@@ -145,9 +145,7 @@ int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows, cons
   }
   LogLine("Language: " + LanguageManager->CurrentCode());
   form.PresetOptions(options.programFolder, options.desktopLink, options.quickLaunchLink);
-  if (options.mode == rmWizard) {
-    form.Show();
-  } else {
+  if (options.mode != rmWizard) {
     int exitCode = ecInstalled;
     bool started = false;
     form.RunHandler([&] { started = form.InstallUnattended(exitCode); });
