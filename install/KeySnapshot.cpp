@@ -44,7 +44,7 @@ public:
   bool Number(std::uint32_t& value) {
     if (Left() < 4) return false;
     value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(FBytes[FAt + i]) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(FBytes[FAt + i]) << (8 * i);
     FAt += 4;
     return true;
   }

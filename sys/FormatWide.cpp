@@ -133,7 +133,8 @@ private:
     if (specifier.type == L's') {
       if (arg.Kind() != TFormatArg::fkText) return false;
       text = arg.Text();
-      if (specifier.precision >= 0 && text.size() > static_cast<size_t>(specifier.precision)) text.resize(specifier.precision);
+      if (specifier.precision >= 0 && text.size() > static_cast<size_t>(specifier.precision))
+        text.resize(static_cast<size_t>(specifier.precision));
     } else if (specifier.type == L'd' || specifier.type == L'u' || specifier.type == L'x') {
       if (arg.Kind() != TFormatArg::fkInteger) return false;
       text = NumberText(arg.Number(), specifier.type, specifier.precision);

@@ -54,8 +54,8 @@ std::wstring FormatSettingData(const TListedValue& value) {
     }
     case rtDword:
       if (value.data.size() == 4) {
-        std::uint32_t bits = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                             (static_cast<std::uint32_t>(value.data[3]) << 24);
+        std::uint32_t bits = static_cast<std::uint32_t>(value.data[0]) | static_cast<std::uint32_t>(value.data[1]) << 8 |
+                             static_cast<std::uint32_t>(value.data[2]) << 16 | static_cast<std::uint32_t>(value.data[3]) << 24;
         return std::to_wstring(static_cast<std::int32_t>(bits));
       }
       return HexBytes(value.data);
