@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "ExitCodes.h"
+#include "FileNames.h"
 #include "FolderTrust.h"
 #include "FormatWide.h"
 #include "GlobalConfig.h"
@@ -107,16 +108,8 @@ void LogLines(const std::wstring& text) {
 // This program's path in each form a launcher may give it: as the loader has it, long and short.
 std::vector<std::wstring> OwnPathForms() {
   std::vector<std::wstring> forms;
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length == 0) return forms;
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = OwnProgramPath();
+  if (path.empty()) return forms;
   forms.push_back(path);
   using TPathConversion = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
   for (TPathConversion convert : {TPathConversion(GetLongPathNameW), TPathConversion(GetShortPathNameW)}) {

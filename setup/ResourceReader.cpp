@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileNames.h"
 #include "ImageSections.h"
 #include "SetupError.h"
 
@@ -12,16 +13,8 @@ namespace {
 // it cannot be opened.
 HANDLE OwnFile() {
   static const HANDLE file = [] {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-      if (length == 0) return INVALID_HANDLE_VALUE;
-      if (length < path.size()) {
-        path.resize(length);
-        break;
-      }
-      path.resize(path.size() * 2);
-    }
+    const std::wstring path = OwnProgramPath();
+    if (path.empty()) return INVALID_HANDLE_VALUE;
     return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   }();

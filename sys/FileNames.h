@@ -25,6 +25,8 @@ std::string FolderOfFile(const std::string& path, const TAnsiCodePage& codePage 
 // A folder as the system makes it full ("C:\Program Files\..\Data" is "C:\Data", no trailing
 // separator but a drive root's); the text as it is when the system cannot.
 std::wstring FullFolderPath(const std::wstring& folder);
+// This program's file, as the loader has its path; empty when the system cannot say.
+std::wstring OwnProgramPath();
 #endif
 
 // Whether a file (not a folder) of that name exists.

@@ -33,6 +33,7 @@
 #include "FolderTrust.h"
 #include "InstallRecord.h"
 #include "InstallRecovery.h"
+#include "OpenFile.h"
 #include "PayloadCommon.h"
 #include "ProductFiles.h"
 #include "ProgramFolder.h"
@@ -124,7 +125,6 @@ TUninstallFolders LinkFolders(const std::wstring& programFolder, TInstallScope s
   return folders;
 }
 
-
 // The steps' system for ending a run a setup left, which may have written this very program:
 // a running program's file cannot go, but it can give its name up (to have the file that was
 // there put back) and go at the next start of Windows.
@@ -146,25 +146,6 @@ private:
   std::wstring FOwnPath;
   bool FOwnFileGone = false;
 };
-
-// The path with its short (8.3) names written out long. A path whose last part is not
-// there (a link to a file already removed) gets its folder's long form.
-std::wstring LongForm(const std::wstring& path) {
-  if (path.empty()) return path;
-  std::wstring result(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetLongPathNameW(path.c_str(), &result[0], static_cast<DWORD>(result.size()));
-    if (length == 0) break;
-    if (length < result.size()) {
-      result.resize(length);
-      return result;
-    }
-    result.resize(length);
-  }
-  const std::wstring::size_type slash = path.find_last_of(L'\\');
-  if (slash == std::wstring::npos || slash + 1 >= path.size()) return path;
-  return payload::JoinPath(LongForm(path.substr(0, slash)), path.substr(slash + 1));
-}
 
 bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -329,7 +310,7 @@ std::vector<TOpenLink> OpenLinks(const TUninstallPlan& plan, const std::wstring&
     link.onDisk.exists = link.file->Plain() && inItsFolder;
     if (link.onDisk.exists) {
       const std::wstring target = LinkTarget(*link.file);
-      link.onDisk.target = planned.website ? target : LongForm(target);
+      link.onDisk.target = planned.website ? target : LongPathOf(target);
     } else if (!link.file->Gone()) {
       link.file->Close();  // not ours to touch
     }
@@ -392,7 +373,7 @@ bool UnregisterComServer(const std::vector<TRecordedFile>& files, const std::wst
 void RemoveMachineDefaults(const std::wstring& programFolder) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
-  const bool ours = SamePath(LongForm(ReadText(key, L"apppath")), programFolder);
+  const bool ours = SamePath(LongPathOf(ReadText(key, L"apppath")), programFolder);
   RegCloseKey(key);
   if (ours) {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW);
@@ -405,7 +386,7 @@ void RemoveMachineDefaults(const std::wstring& programFolder) {
 void RemoveUninstallEntry(const std::wstring& programFolder) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
-  const bool ours = SamePath(LongForm(ReadText(key, L"InstallLocation")), programFolder);
+  const bool ours = SamePath(LongPathOf(ReadText(key, L"InstallLocation")), programFolder);
   RegCloseKey(key);
   if (ours) RegDeleteKeyW(HKEY_LOCAL_MACHINE, UninstallEntryKeyW);
 }
@@ -435,8 +416,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const TSetupLock lock;
   if (lock.State() != lkHeld) return Finish(quiet, ecSetupRunning, SetupRunningText, MB_ICONWARNING);
 
-  const std::wstring ownPath = LongForm(payload::OwnPath());
-  const std::wstring programFolder = LongForm(payload::OwnFolder());
+  const std::wstring ownPath = LongPathOf(payload::OwnPath());
+  const std::wstring programFolder = LongPathOf(payload::OwnFolder());
   const TInstallingAccount account = InstallingAccount(LOBYTE(LOWORD(GetVersion())) < 6);
 
   // An installation that ended before it finished is ended before anything else (undone, or

@@ -52,6 +52,9 @@ DWORD UninstallEntryNumber(const wchar_t* name);
 // Who but the account, SYSTEM and administrators may read a file or folder: their SIDs, "" for
 // nobody. Wine keeps no access list of a file, only its mode: what shows is who may read at all.
 std::wstring Readers(const std::wstring& path);
+// Makes a key of HKEY_LOCAL_MACHINE, when it is missing, and lets nobody open it again: a part
+// of the installation that cannot be written.
+bool DenyEveryoneMachineKey(const wchar_t* path);
 // A file built beside the scenario program (its fixtures).
 std::wstring BesideThisProgram(const std::wstring& fileName);
 

@@ -124,14 +124,7 @@ TEST_F(AllUsers, AnUpgradeKeepsTheKindOfTheInstallationThere) {
 
 // A failure at the last step leaves the machine as it was: no link for all users, no defaults.
 TEST_F(AllUsers, AFailedInstallationForAllUsersLeavesNothing) {
-  HKEY entry = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, EntryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &entry, nullptr),
-            ERROR_SUCCESS);
-  PSECURITY_DESCRIPTOR denied = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;KA;;;WD)", SDDL_REVISION_1, &denied, nullptr));
-  ASSERT_EQ(RegSetKeySecurity(entry, DACL_SECURITY_INFORMATION, denied), ERROR_SUCCESS);
-  LocalFree(denied);
-  RegCloseKey(entry);
+  ASSERT_TRUE(DenyEveryoneMachineKey(EntryKey));
   EXPECT_EQ(RunSetup(L"/S /ALLUSERS"), 1603);
   EXPECT_FALSE(Exists(CommonFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + Product));
   EXPECT_FALSE(ReadLink(RecorderLink(CommonFolder(CSIDL_COMMON_DESKTOPDIRECTORY))).exists);

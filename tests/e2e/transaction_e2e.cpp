@@ -109,6 +109,15 @@ protected:
 
   static std::wstring Group() { return ShellFolder(L"Programs") + L"\\" + Product; }
 
+  // The first-run settings every start of the setup stores for a user who has none: a wizard
+  // left on its first page.
+  void StoreFirstRunSettings() {
+    Wizard first(L"en");
+    ASSERT_TRUE(first.Start());
+    first.Press(txExit);
+    ASSERT_EQ(first.driver.WaitForExit(30s), 1602);
+  }
+
   // A first installation killed while it writes the files (a run that finished first is removed
   // and another started).
   bool KillAFirstInstallationWhileItWritesTheFiles();
@@ -172,12 +181,7 @@ TEST_F(Transaction, AnEntryThatCannotBeWrittenUndoesTheRegistration) {
   const std::wstring server = std::wstring(ClassKey) + L"\\InprocServer32";
   const wchar_t earlier[] = L"C:\\Earlier\\accpal.dll";
   ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, server.c_str(), nullptr, REG_SZ, earlier, sizeof earlier), ERROR_SUCCESS);
-  HKEY entry = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, EntryKey, 0, READ_CONTROL | WRITE_DAC, &entry), ERROR_SUCCESS);
-  PSECURITY_DESCRIPTOR denied = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;KA;;;WD)", SDDL_REVISION_1, &denied, nullptr));
-  ASSERT_EQ(RegSetKeySecurity(entry, DACL_SECURITY_INFORMATION, denied), ERROR_SUCCESS);
-  LocalFree(denied);
+  ASSERT_TRUE(DenyEveryoneMachineKey(EntryKey));
   const TMachine before = Capture();
   EXPECT_EQ(RunSetup(L"/S /LOG=C:\\entry.log"), 1603);
   ExpectSame(Capture(), before);
@@ -186,7 +190,6 @@ TEST_F(Transaction, AnEntryThatCannotBeWrittenUndoesTheRegistration) {
   RegGetValueW(HKEY_LOCAL_MACHINE, server.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, registered, &size);
   EXPECT_STREQ(registered, earlier) << "the earlier registration is back";
   EXPECT_FALSE(JournalLeft());
-  RegCloseKey(entry);
 }
 
 // A journal that cannot be begun (a folder holds its name in the program folder): nothing is
@@ -194,13 +197,7 @@ TEST_F(Transaction, AnEntryThatCannotBeWrittenUndoesTheRegistration) {
 TEST_F(Transaction, AJournalThatCannotBeBegunChangesNothing) {
   ASSERT_TRUE(CreateDirectoryW(ProgramFolder().c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW((ProgramFolder() + L"\\install.journal").c_str(), nullptr));
-  {
-    // The first-run settings every start of the setup stores for a user who has none.
-    Wizard first(L"en");
-    ASSERT_TRUE(first.Start());
-    first.Press(txExit);
-    ASSERT_EQ(first.driver.WaitForExit(30s), 1602);
-  }
+  ASSERT_NO_FATAL_FAILURE(StoreFirstRunSettings());
   ASSERT_FALSE(SettingsValues().empty());
   const TMachine before = Capture();
   EXPECT_EQ(RunSetup(L"/S /LOG=C:\\journal.log"), 1603);
@@ -236,13 +233,7 @@ TEST_F(Transaction, ADamagedSetupUndoesWhatItWroteAndSaysSo) {
   ASSERT_TRUE(WriteWholeFile(damaged, bytes));
   const std::wstring built = options.setup;
   options.setup = damaged;
-  {
-    // The first-run settings every start of the setup stores for a user who has none.
-    Wizard first(L"en");
-    ASSERT_TRUE(first.Start());
-    first.Press(txExit);
-    ASSERT_EQ(first.driver.WaitForExit(30s), 1602);
-  }
+  ASSERT_NO_FATAL_FAILURE(StoreFirstRunSettings());
   const TMachine before = Capture();
 
   EXPECT_EQ(RunSetup(L"/S /LOG=C:\\damaged.log"), 1603);
@@ -271,15 +262,7 @@ TEST_F(Transaction, ADamagedSetupUndoesWhatItWroteAndSaysSo) {
 // had registered by then are gone again.
 TEST_F(Transaction, AFailedFirstInstallationLeavesNothing) {
   RegDeleteTreeW(HKEY_CURRENT_USER, SettingsKey);
-  HKEY entry = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, EntryKey, 0, nullptr, 0, READ_CONTROL | WRITE_DAC, nullptr, &entry,
-                            nullptr),
-            ERROR_SUCCESS);
-  PSECURITY_DESCRIPTOR denied = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;KA;;;WD)", SDDL_REVISION_1, &denied, nullptr));
-  ASSERT_EQ(RegSetKeySecurity(entry, DACL_SECURITY_INFORMATION, denied), ERROR_SUCCESS);
-  LocalFree(denied);
-  RegCloseKey(entry);
+  ASSERT_TRUE(DenyEveryoneMachineKey(EntryKey));
   EXPECT_EQ(RunSetup(L"/S /LOG=C:\\first.log"), 1603);
   const std::string log = ReadFile(L"C:\\first.log");
   EXPECT_NE(log.find("COM registration of"), std::string::npos) << "the failure came after the registration";

@@ -10,14 +10,24 @@
 
 #include "ExportGuard.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RZ_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RZ_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 using accpal::CallGuarded;
 using accpal::TResultCode;
 
+#ifndef RZ_ADDRESS_SANITIZER
 // Volatile, so that the compiler neither leaves the allocation out nor sees its size.
 void* volatile allocated = nullptr;
 volatile std::size_t tooLarge = std::numeric_limits<std::size_t>::max() - 4096;
+#endif
 
 struct GuardCase {
   const char* name;
@@ -30,7 +40,8 @@ const GuardCase GuardCases[] = {
     {"FailurePassesThrough", [] { return accpal::Unexpected; }, accpal::Unexpected},
     {"BadAlloc", []() -> TResultCode { throw std::bad_alloc(); }, accpal::OutOfMemory},
     {"BadArrayNewLength", []() -> TResultCode { throw std::bad_array_new_length(); }, accpal::OutOfMemory},
-    // A real allocation the heap cannot satisfy.
+#ifndef RZ_ADDRESS_SANITIZER
+    // A real allocation the heap cannot satisfy (AddressSanitizer ends the process instead of throwing).
     {"AllocationTooLarge",
      []() -> TResultCode {
        allocated = ::operator new(tooLarge);
@@ -38,6 +49,7 @@ const GuardCase GuardCases[] = {
        return 0;
      },
      accpal::OutOfMemory},
+#endif
     {"OutOfRange", []() -> TResultCode { return static_cast<TResultCode>(std::string().substr(1).size()); },
      accpal::Unexpected},
     {"LengthError", []() -> TResultCode { std::vector<int>().reserve(std::vector<int>().max_size() + 1); return 0; },
