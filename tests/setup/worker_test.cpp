@@ -98,6 +98,8 @@ TMessageList Expected(int lastStep, UINT ending) {
   return list;
 }
 
+const DWORD WorkerRunLimitMs = 240000;  // below the test's own limit (tests/setup/CMakeLists.txt)
+
 // Runs one installation into `folder` and returns the messages the window received.
 template <class TWorker = TObservedSetupThread>
 TMessageRecorder* RunSetup(const std::string& folder,
@@ -111,7 +113,11 @@ TMessageRecorder* RunSetup(const std::string& folder,
   thread->Target = target.target;
   thread->NotifyWindow = recorder->Window();
   thread->Start();
-  EXPECT_TRUE(recorder->PumpUntilFinished(destroyed, 60000)) << "the run did not end, or the worker did not free itself";
+  // Only a hang should end this wait: one run of the 32-bit build under qemu-i386 takes 14 s
+  // alone here and 42 s with six side by side, and CI starts them beside a release build.
+  const DWORD started = GetTickCount();
+  EXPECT_TRUE(recorder->PumpUntilFinished(destroyed, WorkerRunLimitMs))
+      << "the run did not end, or the worker did not free itself, within " << (GetTickCount() - started) << " ms";
   CloseHandle(destroyed);
   EXPECT_FALSE(TInstallJournal::Left()) << "the run commits or undoes what it did";
   return recorder;
