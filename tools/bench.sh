@@ -10,9 +10,12 @@
 #   5. time to the first window, ours and a minimal window program (also one that first
 #      initializes COM, as the wizard must to decode its pictures)
 #   6. growth of time and peak working set with the payload padded to 2, 16 and 128 MiB
+# Beside NSIS, the same installation as a Windows Installer package (bench/installer.wxs, built
+# with wixl, run by msiexec /i /qn): the peer that rolls back, for figures 2, 4 and 6; and the
+# sizes of the setup, of NSIS's installer with its data compressed, and of the package.
 # Every run is in a fresh prefix copied from the build's template; ours and theirs take
-# turns. The programs come from bench/ (built with RZ_BUILD_BENCH=ON); NSIS and gnuplot
-# are installed with apt when missing.
+# turns. The programs come from bench/ (built with RZ_BUILD_BENCH=ON); NSIS, gnuplot
+# and wixl are installed with apt when missing.
 # Usage: tools/bench.sh [REPETITIONS]   (5 by default; the growth runs take 3)
 # Output: the table on stdout and in build/bench/results.md, the chart in build/bench/chart.png.
 set -euo pipefail
@@ -26,6 +29,7 @@ sizes=(2 16 128)
 missing=()
 command -v makensis >/dev/null || missing+=(nsis)
 command -v gnuplot >/dev/null || missing+=(gnuplot-nox)
+command -v wixl >/dev/null || missing+=(wixl)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "== installing ${missing[*]}"
   apt-get update -qq >/dev/null
@@ -72,13 +76,37 @@ echo "== NSIS installers of the same installation"
 wine_run settings "$programs/launch_bench.exe" walk "$setup64" "$work/settings.nsh" >/dev/null
 website=$(sed -n 's/^PRODUCT_WEBSITE:[A-Z]*=//p' "$win64/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$win64/CMakeCache.txt")
-make_nsis() {  # payload folder, output
+make_nsis() {  # payload folder, output, [more makensis options]
   makensis -V2 -DPAYLOAD="$1" -DSETTINGS="$work/settings.nsh" -DWEBSITE="$website" -DVERSION="$version" \
-    -DOUTFILE="$2" "$root/bench/installer.nsi" >"$work/makensis.log" || { cat "$work/makensis.log"; exit 1; }
+    -DOUTFILE="$2" "${@:3}" "$root/bench/installer.nsi" >"$work/makensis.log" || { cat "$work/makensis.log"; exit 1; }
 }
 make_nsis "$payload" "$work/nsis_setup.exe"
+# NSIS's default, its data compressed with zlib: only its size is compared.
+make_nsis "$payload" "$work/nsis_setup_zlib.exe" -DCOMPRESS
 for mb in "${sizes[@]}"; do make_nsis "$programs/padded-$mb" "$work/nsis_setup_$mb.exe"; done
 echo "   $(grep -c WriteReg "$work/settings.nsh") settings values, $(stat -c %s "$work/nsis_setup.exe") bytes"
+
+echo "== Windows Installer packages of the same installation (wixl)"
+python3 "$root/bench/nsis-settings-to-wix.py" "$work/settings.nsh" "$work/settings.wxi"
+printf '%s\r\n' uninstall.exe accpal.dll encpal.dll lame_enc.dll libFLAC.dll libgain.dll ogg.dll vorbis.dll \
+  vorbisenc.dll vorbisfile.dll Repair.exe PalvoRecorder.exe >"$work/uninstall.dat"
+names=$root/install/ProductNames.h
+com_class=$(sed -n 's/^#define RZ_COM_CLASS_ID "\(.*\)"$/\1/p' "$names")
+com_progid=$(sed -n 's/^#define RZ_COM_PROG_ID "\(.*\)"$/\1/p' "$names")
+make_msi() {  # payload folder, output (wixl takes relative paths only: it runs in the work folder)
+  ln -sfn "$1" "$work/msi-payload"
+  (cd "$work" && wixl -a x64 -D Payload=msi-payload -D Record=uninstall.dat -D Settings=settings.wxi \
+     -D Version="$version" -D ComClass="$com_class" -D ComProgId="$com_progid" -o "$2" \
+     "$root/bench/installer.wxs" >"$work/wixl.log" 2>&1) || { cat "$work/wixl.log"; exit 1; }
+}
+windows_path() { echo "Z:${1//\//\\}"; }
+make_msi "$payload" "$work/msi_setup.msi"
+for mb in "${sizes[@]}"; do make_msi "$programs/padded-$mb" "$work/msi_setup_$mb.msi"; done
+msi_run() {  # name, package
+  wine_run "$1" "$programs/launch_bench.exe" silent 'C:\windows\system32\msiexec.exe' /i "$(windows_path "$2")" /qn
+}
+echo "   $(stat -c %s "$work/msi_setup.msi") bytes; what it leaves: $(msi_run check-msi "$work/msi_setup.msi" |
+  grep -E '^(group_links|desktop_link|quick_launch_link|settings_values)=' | tr '\n' ' ')"
 
 # Both installers must leave the same installation behind, or the figures compare nothing.
 inventory() { grep -E '^(installed_files|group_links|desktop_link|quick_launch_link|settings_values|uninstall_entry_values|com_server_registered)='; }
@@ -99,6 +127,9 @@ for i in $(seq "$repetitions"); do
   out=$(wine_run nsis "$programs/launch_bench.exe" silent "$work/nsis_setup.exe" /S)
   record launch_to_installed_ms nsis_install <<<"$out"
   record peak_working_set nsis_memory <<<"$out"
+  out=$(msi_run msi "$work/msi_setup.msi")
+  record launch_to_installed_ms msi_install <<<"$out"
+  record peak_working_set msi_memory <<<"$out"
   out=$(wine_run walk "$programs/launch_bench.exe" walk "$setup64")
   record launch_to_installed_ms walk_install <<<"$out"
   record peak_working_set walk_memory <<<"$out"
@@ -133,6 +164,9 @@ for mb in "${sizes[@]}"; do
     out=$(wine_run "nsis-$mb" "$programs/launch_bench.exe" silent "$work/nsis_setup_$mb.exe" /S)
     record launch_to_installed_ms "nsis_install_$mb" <<<"$out"
     record peak_working_set "nsis_memory_$mb" <<<"$out"
+    out=$(msi_run "msi-$mb" "$work/msi_setup_$mb.msi")
+    record launch_to_installed_ms "msi_install_$mb" <<<"$out"
+    record peak_working_set "msi_memory_$mb" <<<"$out"
   done
   echo "   $mb MiB done"
 done
@@ -177,12 +211,14 @@ slope() {  # prefix
   row "1. code overhead vs NSIS x86-unicode stub" "KiB" overhead stub 1.0 1024 "1 size"
   row "2. launch to installed, /S vs NSIS /S" "ms" ours_install nsis_install 1.0 1 "2 /S"
   row "   the wizard clicked through vs NSIS /S" "ms" walk_install nsis_install - 1 "2 wizard"
+  row "   /S vs Windows Installer (msiexec /qn)" "ms" ours_install msi_install - 1 "2 MSI"
   row "3. engine vs the plainest code, in one process" "ms" engine plain 1.2 1 "3 engine"
   row "   files: worker vs CopyFile" "ms" engine_files plain_files - 1 "3 files"
   row "   links: worker vs IShellLink" "ms" engine_links plain_links - 1 "3 links"
   row "   COM: worker vs DllRegisterServer" "ms" engine_com plain_com - 1 "3 COM"
   row "4. peak working set, /S vs NSIS /S" "MiB" ours_memory nsis_memory 1.0 1048576 "4 memory"
   row "   the wizard vs NSIS /S" "MiB" walk_memory nsis_memory - 1048576 "4 wizard"
+  row "   /S vs Windows Installer (msiexec /qn)" "MiB" ours_memory msi_memory - 1048576 "4 MSI"
   row "5. first window vs minimal program" "ms" ours_window minimal_window 1.1 1 "5 window"
   row "   vs minimal program that first initializes COM" "ms" ours_window minimal_com_window - 1 "5 COM"
   for mb in "${sizes[@]}"; do
@@ -190,6 +226,7 @@ slope() {  # prefix
     row "   $mb MiB: files: worker vs CopyFile" "ms" "engine_files_$mb" "plain_files_$mb" - 1 "6 files $mb"
     row "   $mb MiB: /S vs NSIS /S" "ms" "ours_install_$mb" "nsis_install_$mb" - 1 "6 /S $mb"
     row "   $mb MiB: peak working set, /S vs NSIS /S" "MiB" "ours_memory_$mb" "nsis_memory_$mb" - 1048576 "6 memory $mb"
+    row "   $mb MiB: /S vs Windows Installer (msiexec /qn)" "ms" "ours_install_$mb" "msi_install_$mb" - 1 "6 MSI $mb"
   done
   ours_slope=$(slope ours_memory); nsis_slope=$(slope nsis_memory)
   met=no
@@ -200,6 +237,11 @@ slope() {  # prefix
   echo
   echo "Ratios are of the medians. Figure 1: $win32_setup is $file_size bytes, of which $carried are"
   echo "the payload, pictures and icons; the stub is $stub."
+  echo "Setup file with the same twelve files (x86_64 build): ours $(stat -c %s "$setup64") bytes, NSIS storing them"
+  echo "$(stat -c %s "$work/nsis_setup.exe") bytes, NSIS compressing them with zlib (its default)"
+  echo "$(stat -c %s "$work/nsis_setup_zlib.exe") bytes; goal: ours at or under NSIS's compressed one: $(
+    [ "$(stat -c %s "$setup64")" -le "$(stat -c %s "$work/nsis_setup_zlib.exe")" ] && echo yes || echo no)."
+  echo "The Windows Installer package of the same files (wixl's cabinet): $(stat -c %s "$work/msi_setup.msi") bytes."
   echo "Figure 2, where the wizard's time goes (medians, ms): first window $(median stage_window), to the folders"
   echo "page $(median stage_folders), to the audio page $(median stage_audio), Install to the finish page $(median stage_install)."
   echo "Figure 3, the journal's share of each phase of the engine (medians, ms): files $(median journal_files),"
