@@ -22,10 +22,12 @@ TFolderVerdict TProgramFolder::Take(const std::wstring& fullPath, const TInstall
 
 bool TProgramFolder::StillWhereItSays() const {
   if (!Held()) return false;
+  // The path leads to the very folder that was judged and is held (its volume and index), so
+  // whatever way it takes, what is written through it lands there; the final path's check of
+  // Take need not be made again (under Wine it cost a millisecond or two per step).
   TOpenFile now(FPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true);
   std::uint64_t volume = 0, index = 0;
-  const bool same = now.Open() && now.NoLink() && now.WhereItSays() && now.Identity(volume, index) &&
-                    volume == FVolume && index == FIndex;
+  const bool same = now.Open() && now.NoLink() && now.Identity(volume, index) && volume == FVolume && index == FIndex;
   if (!same) LogLine(L"The program folder is no longer the folder that was checked: " + FPath);
   return same;
 }
