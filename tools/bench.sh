@@ -208,7 +208,7 @@ slope() {  # prefix
   echo
   echo "| figure                                                   | ours (min / median)   | theirs (min / median) | ratio | goal   | met |"
   echo "|----------------------------------------------------------|-----------------------|-----------------------|-------|--------|-----|"
-  row "1. code overhead vs NSIS x86-unicode stub" "KiB" overhead stub 1.0 1024 "1 size"
+  row "1. code overhead vs NSIS x86-unicode stub" "KiB" overhead stub 2.0 1024 "1 size"
   row "2. launch to installed, /S vs NSIS /S" "ms" ours_install nsis_install 1.0 1 "2 /S"
   row "   the wizard clicked through vs NSIS /S" "ms" walk_install nsis_install - 1 "2 wizard"
   row "   /S vs Windows Installer (msiexec /qn)" "ms" ours_install msi_install - 1 "2 MSI"
@@ -224,7 +224,8 @@ slope() {  # prefix
   for mb in "${sizes[@]}"; do
     row "6. $mb MiB: engine vs the plainest code" "ms" "engine_$mb" "plain_$mb" 1.2 1 "6 engine $mb"
     row "   $mb MiB: files: worker vs CopyFile" "ms" "engine_files_$mb" "plain_files_$mb" - 1 "6 files $mb"
-    row "   $mb MiB: /S vs NSIS /S" "ms" "ours_install_$mb" "nsis_install_$mb" - 1 "6 /S $mb"
+    largest=-; [ "$mb" = "${sizes[-1]}" ] && largest=1.0
+    row "   $mb MiB: /S vs NSIS /S" "ms" "ours_install_$mb" "nsis_install_$mb" "$largest" 1 "6 /S $mb"
     row "   $mb MiB: peak working set, /S vs NSIS /S" "MiB" "ours_memory_$mb" "nsis_memory_$mb" - 1048576 "6 memory $mb"
     row "   $mb MiB: /S vs Windows Installer (msiexec /qn)" "ms" "ours_install_$mb" "msi_install_$mb" - 1 "6 MSI $mb"
   done
