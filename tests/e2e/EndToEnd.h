@@ -93,6 +93,9 @@ public:
   void Press(TTextId textId);
   // Waits for a page, named by the text ID of a label that only that page shows.
   bool WaitForPage(TTextId titleId, bool formatted = false);
+  // What the wizard shows now, for a failure's message: an open message box's text, or else the
+  // texts of its visible controls.
+  std::string Showing() const;
 
   std::vector<WindowInfo> Edits() const;
   void Screenshot(const std::wstring& name, DWORD settleMilliseconds = 300);

@@ -100,7 +100,7 @@ TEST_P(ProgramFolderFaults, KeepsWhatIsThere) {
     }
     wizard.Press(txExit);
   } else {
-    ASSERT_TRUE(wizard.WaitForPage(txAudioTitle)) << "an existing program folder passes the page";
+    ASSERT_TRUE(wizard.WaitForPage(txAudioTitle)) << "an existing program folder passes the page; " << wizard.Showing();
     wizard.Press(txInstall);
     ASSERT_TRUE(wizard.WaitForPage(txInstallationFailed)) << "the failure title on the finish page";
     EXPECT_EQ(wizard.driver.FindMessageBox(), nullptr);
