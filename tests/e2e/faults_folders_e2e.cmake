@@ -19,8 +19,14 @@ foreach(case IN LISTS shell_folder_cases)
 endforeach()
 
 if(RZ_RUNS_UNDER_WINE)
+  # The setup refuses a program folder below one that everyone may change (/tmp): the case of
+  # a locked folder that passes the folder page needs a build folder whose parents are protected.
   add_test(NAME e2e_faults_lock_folder
-           COMMAND sh -c "chattr -i \"$1\" 2>/dev/null; rm -rf \"$1\" && mkdir \"$1\" &&
+           COMMAND sh -c "p=$(dirname \"$1\"); while [ \"$p\" != / ]; do
+                            if [ -n \"$(find \"$p\" -maxdepth 0 -perm -0002)\" ]; then
+                              echo \"$p may be changed by everyone: the setup refuses program folders below it; build elsewhere\"; exit 1
+                            fi; p=$(dirname \"$p\"); done
+                          chattr -i \"$1\" 2>/dev/null; rm -rf \"$1\" && mkdir \"$1\" &&
                           echo 'kept by the locked folder' >\"$1/keep.txt\" && chattr +i \"$1\""
                    lock ${faults_locked_folder})
   add_test(NAME e2e_faults_unlock_folder
