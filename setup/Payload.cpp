@@ -59,6 +59,24 @@ bool CopyResource(TResourceReader& resource, HANDLE file, TSha256* digest) {
   }
 }
 
+// Copies the resource into `file`, just made at `path`, and closes it, flushed first when
+// asked; the file goes again when anything fails. Raises ESetupError naming `target`.
+void FillNewFile(HANDLE file, const std::string& path, TResourceReader& resource, TSha256* digest, bool flush,
+                 const std::string& target) {
+  bool written = false;
+  try {
+    written = CopyResource(resource, file, digest) && (!flush || FlushFileBuffers(file));
+  } catch (...) {
+    CloseHandle(file);
+    DeleteFileA(path.c_str());
+    throw;
+  }
+  if (!CloseHandle(file) || !written) {
+    DeleteFileA(path.c_str());
+    throw ESetupError("Cannot write file: " + target);
+  }
+}
+
 // Writes the bytes to `path`, where no file may be; a file written in part goes again.
 void WriteNewFile(const std::string& path, const char* data, DWORD size) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -82,18 +100,7 @@ void WriteFileInPlace(const std::string& filePath, TResourceReader& resource) {
   std::string newFile;
   HANDLE file = CreateNewFileIn(FolderOfFile(filePath), newFile);
   if (file == INVALID_HANDLE_VALUE) throw ESetupError("Cannot create file: " + filePath);
-  bool written = false;
-  try {
-    written = CopyResource(resource, file, nullptr);
-  } catch (...) {
-    CloseHandle(file);
-    DeleteFileA(newFile.c_str());
-    throw;
-  }
-  if (!CloseHandle(file) || !written) {
-    DeleteFileA(newFile.c_str());
-    throw ESetupError("Cannot write file: " + filePath);
-  }
+  FillNewFile(file, newFile, resource, nullptr, false, filePath);
   // Fails while another process holds the target open without sharing; the target then
   // keeps its old bytes.
   if (!MoveFileExA(newFile.c_str(), filePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -158,18 +165,7 @@ void WriteResourceToNewFile(const std::string& resourceName, const std::string& 
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw ESetupError("Cannot create file: " + path);
   TSha256 digest;
-  bool written = false;
-  try {
-    written = CopyResource(resource, file, &digest) && FlushFileBuffers(file);
-  } catch (...) {
-    CloseHandle(file);
-    DeleteFileA(path.c_str());
-    throw;
-  }
-  if (!CloseHandle(file) || !written) {
-    DeleteFileA(path.c_str());
-    throw ESetupError("Cannot write file: " + path);
-  }
+  FillNewFile(file, path, resource, &digest, true, path);
   // The check of what was read comes with the last piece: no byte of the payload is read twice.
   if (resource.Size() != recorded->size || digest.Hex() != recorded->sha256) {
     DeleteFileA(path.c_str());

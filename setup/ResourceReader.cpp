@@ -21,16 +21,19 @@ HANDLE OwnFile() {
   return file;
 }
 
-// The section table of this program's image, from its headers in memory.
-std::vector<TImageSection> OwnSections() {
-  const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-  std::vector<TImageSection> sections;
-  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
-    sections.push_back({section->VirtualAddress, section->Misc.VirtualSize, section->PointerToRawData,
-                        section->SizeOfRawData});
+// The section table of this program's image, from its headers in memory (read once).
+const std::vector<TImageSection>& OwnSections() {
+  static const std::vector<TImageSection> sections = [] {
+    const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    std::vector<TImageSection> table;
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
+      table.push_back({section->VirtualAddress, section->Misc.VirtualSize, section->PointerToRawData,
+                       section->SizeOfRawData});
+    return table;
+  }();
   return sections;
 }
 
