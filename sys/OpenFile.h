@@ -30,6 +30,7 @@ public:
   HANDLE Detach() {
     HANDLE handle = FHandle;
     FHandle = INVALID_HANDLE_VALUE;
+    FInformationKnown = false;
     return handle;
   }
   void Close();
@@ -45,9 +46,16 @@ public:
   bool MarkForDeletion();
 
 private:
+  // What the system says of the open object, asked once: under Wine each question costs about
+  // a millisecond (it looks up the volume too).
+  const BY_HANDLE_FILE_INFORMATION* Information() const;
+  bool Attributes(DWORD& attributes) const;
+
   HANDLE FHandle = INVALID_HANDLE_VALUE;
   DWORD FError = ERROR_SUCCESS;
   std::wstring FPath;
+  mutable BY_HANDLE_FILE_INFORMATION FInformation{};
+  mutable bool FInformationKnown = false;
 };
 
 // A path with its short (8.3) names written out long; a path whose end is missing keeps it.

@@ -9,8 +9,8 @@ TOpenFile::TOpenFile(const std::wstring& path, DWORD access, DWORD sharing, bool
                         nullptr);
   FError = FHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   if (Open() && folder) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(FHandle, &information) || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    DWORD attributes = 0;
+    if (!Attributes(attributes) || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       Close();
       FError = ERROR_DIRECTORY;
     }
@@ -20,8 +20,13 @@ TOpenFile::TOpenFile(const std::wstring& path, DWORD access, DWORD sharing, bool
 TOpenFile::~TOpenFile() { Close(); }
 
 TOpenFile::TOpenFile(TOpenFile&& other) noexcept
-    : FHandle(other.FHandle), FError(other.FError), FPath(std::move(other.FPath)) {
+    : FHandle(other.FHandle),
+      FError(other.FError),
+      FPath(std::move(other.FPath)),
+      FInformation(other.FInformation),
+      FInformationKnown(other.FInformationKnown) {
   other.FHandle = INVALID_HANDLE_VALUE;
+  other.FInformationKnown = false;
 }
 
 TOpenFile& TOpenFile::operator=(TOpenFile&& other) noexcept {
@@ -30,7 +35,10 @@ TOpenFile& TOpenFile::operator=(TOpenFile&& other) noexcept {
     FHandle = other.FHandle;
     FError = other.FError;
     FPath = std::move(other.FPath);
+    FInformation = other.FInformation;
+    FInformationKnown = other.FInformationKnown;
     other.FHandle = INVALID_HANDLE_VALUE;
+    other.FInformationKnown = false;
   }
   return *this;
 }
@@ -38,25 +46,50 @@ TOpenFile& TOpenFile::operator=(TOpenFile&& other) noexcept {
 void TOpenFile::Close() {
   if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
   FHandle = INVALID_HANDLE_VALUE;
+  FInformationKnown = false;
+}
+
+const BY_HANDLE_FILE_INFORMATION* TOpenFile::Information() const {
+  if (!FInformationKnown) FInformationKnown = Open() && GetFileInformationByHandle(FHandle, &FInformation);
+  return FInformationKnown ? &FInformation : nullptr;
+}
+
+bool TOpenFile::Attributes(DWORD& attributes) const {
+  using TGetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+  static const auto getInformation = reinterpret_cast<TGetInformation>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
+  if (!Open()) return false;
+  // The attributes alone, where the system can give them alone: GetFileInformationByHandle
+  // also looks up the volume's serial number (under Wine half a millisecond).
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!FInformationKnown && getInformation && getInformation(FHandle, FileAttributeTagInfo, &tag, sizeof tag)) {
+    attributes = tag.FileAttributes;
+    return true;
+  }
+  const BY_HANDLE_FILE_INFORMATION* information = Information();
+  if (!information) return false;
+  attributes = information->dwFileAttributes;
+  return true;
 }
 
 bool TOpenFile::NoLink() const {
-  BY_HANDLE_FILE_INFORMATION information{};
-  return Open() && GetFileInformationByHandle(FHandle, &information) &&
-         !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  DWORD attributes = 0;
+  return Attributes(attributes) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool TOpenFile::WhereItSays() const {
   if (!Open()) return false;
   if (!FinalPathFunction()) return true;
-  return FinalPathIs(FinalPathOf(FHandle), LongPathOf(FPath));
+  // A final path is in long form: when it is the path as given, that path was long already.
+  const std::wstring finalPath = FinalPathOf(FHandle);
+  return FinalPathIs(finalPath, FPath) || FinalPathIs(finalPath, LongPathOf(FPath));
 }
 
 bool TOpenFile::Identity(std::uint64_t& volume, std::uint64_t& index) const {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!Open() || !GetFileInformationByHandle(FHandle, &information)) return false;
-  volume = information.dwVolumeSerialNumber;
-  index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  const BY_HANDLE_FILE_INFORMATION* information = Information();
+  if (!information) return false;
+  volume = information->dwVolumeSerialNumber;
+  index = (static_cast<std::uint64_t>(information->nFileIndexHigh) << 32) | information->nFileIndexLow;
   return true;
 }
 
