@@ -134,6 +134,7 @@ void TSha256Digest::Reset() {
 }
 
 void TSha256Digest::Add(const void* data, std::size_t size) {
+  if (size == 0) return;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   FLength += size;
   if (FBuffered > 0) {

@@ -51,8 +51,15 @@ TEST(Sha256, KnownDigestsEachWay) {
       {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (TSha256Way way : Ways())
+  for (TSha256Way way : Ways()) {
     for (const auto& c : cases) EXPECT_EQ(Digest(way, c.data), c.digest) << "way " << way << ", " << c.data.size() << " bytes";
+    // Nothing added, from nowhere, between bytes still held back.
+    TSha256Digest digest(way);
+    digest.Add("ab", 2);
+    digest.Add(nullptr, 0);
+    digest.Add("c", 1);
+    EXPECT_EQ(digest.FinalHex(), cases[1].digest) << "way " << way;
+  }
 }
 
 // Data added in pieces of any size gives the digest of the whole; the object starts again
