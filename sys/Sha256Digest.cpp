@@ -62,9 +62,16 @@ void PlainBlocks(std::uint32_t state[8], const std::uint8_t* data, std::size_t b
 }
 
 #ifdef RZ_SHA_EXTENSIONS
+#ifdef __i386__
+// 32-bit Windows keeps the stack aligned to 4 bytes only (a thread's start, a window
+// procedure), where GCC takes 16 for granted: the SSE operands in the frame need 16.
+#define RZ_ALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define RZ_ALIGN_STACK
+#endif
 // Four rounds per group of four message words; the state is held as ABEF and CDGH, the order
 // SHA256RNDS2 takes.
-__attribute__((target("sha,sse4.1,ssse3"))) void ExtensionBlocks(std::uint32_t state[8], const std::uint8_t* data,
+__attribute__((target("sha,sse4.1,ssse3"))) RZ_ALIGN_STACK void ExtensionBlocks(std::uint32_t state[8], const std::uint8_t* data,
                                                                 std::size_t blocks) {
   const __m128i byteOrder = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
   __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));

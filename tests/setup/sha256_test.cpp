@@ -83,6 +83,52 @@ TEST(Sha256, PiecesAndWaysAgree) {
   }
 }
 
+#ifdef __i386__
+namespace {
+
+struct THashAt {
+  const std::string* data;
+  std::string digest;
+};
+
+void HashAt(void* argument) {
+  auto* at = static_cast<THashAt*>(argument);
+  TSha256Digest digest;
+  digest.Add(at->data->data(), at->data->size());
+  at->digest = digest.FinalHex();
+}
+
+// Calls `function(argument)` with the stack `shift` bytes off the 16 that GCC takes for granted.
+// 32-bit Windows promises 4 (a thread's start, a window procedure): code with SSE operands in
+// memory must align its own frame.
+void CallWithStackOff(void (*function)(void*), void* argument, unsigned shift) {
+  unsigned down = 8 + shift;
+  __asm__ volatile(
+      "mov %%esp, %%esi\n\t"
+      "and $-16, %%esp\n\t"
+      "sub %%ecx, %%esp\n\t"
+      "sub $4, %%esp\n\t"
+      "push %%edx\n\t"
+      "call *%%eax\n\t"
+      "mov %%esi, %%esp"
+      : "+a"(function), "+d"(argument), "+c"(down)
+      :
+      : "esi", "memory", "cc");
+}
+
+}  // namespace
+
+TEST(Sha256, AnyStackAlignment) {
+  const std::string data(1000, 'a');
+  const std::string expected = Digest(swPlain, data);
+  for (unsigned shift : {0u, 4u, 8u, 12u}) {
+    THashAt at{&data, {}};
+    CallWithStackOff(HashAt, &at, shift);
+    EXPECT_EQ(at.digest, expected) << "stack " << shift << " bytes off";
+  }
+}
+#endif
+
 #ifdef _WIN32
 // The system's own SHA-256 (CryptoAPI) on the same data.
 TEST(Sha256, AsTheSystemHashes) {
