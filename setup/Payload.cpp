@@ -49,7 +49,7 @@ bool WriteAll(HANDLE file, const char* data, DWORD size) {
 // Writes a resource into an open file piece by piece, each piece added to `digest` (when there
 // is one) as it passes; false when a piece cannot be written. Raises ESetupError when the
 // resource cannot be read.
-bool CopyResource(TResourceReader& resource, HANDLE file, TSha256* digest) {
+bool CopyResource(TResourceReader& resource, HANDLE file, TSha256Digest* digest) {
   std::vector<char> buffer(resource.Size() < Piece ? resource.Size() : Piece);
   for (;;) {
     const DWORD count = resource.Read(buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -61,7 +61,7 @@ bool CopyResource(TResourceReader& resource, HANDLE file, TSha256* digest) {
 
 // Copies the resource into `file`, just made at `path`, and closes it, flushed first when
 // asked; the file goes again when anything fails. Raises ESetupError naming `target`.
-void FillNewFile(HANDLE file, const std::string& path, TResourceReader& resource, TSha256* digest, bool flush,
+void FillNewFile(HANDLE file, const std::string& path, TResourceReader& resource, TSha256Digest* digest, bool flush,
                  const std::string& target) {
   bool written = false;
   try {
@@ -164,10 +164,10 @@ void WriteResourceToNewFile(const std::string& resourceName, const std::string& 
   TResourceReader resource(resourceName);
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw ESetupError("Cannot create file: " + path);
-  TSha256 digest;
+  TSha256Digest digest;
   FillNewFile(file, path, resource, &digest, true, path);
   // The check of what was read comes with the last piece: no byte of the payload is read twice.
-  if (resource.Size() != recorded->size || digest.Hex() != recorded->sha256) {
+  if (resource.Size() != recorded->size || digest.FinalHex() != recorded->sha256) {
     DeleteFileA(path.c_str());
     InterlockedExchange(&DamageFound, 1);
     throw EDamagedPayload(resourceName);

@@ -3,6 +3,7 @@
 
 #include "AnsiText.h"
 #include "FileNames.h"
+#include "HexText.h"
 
 #include <shlobj.h>
 #include <windows.h>
@@ -38,13 +39,7 @@ std::wstring DocumentsSubfolder(const char* name, bool make = true) {
 std::string RandomProbeName() {
   unsigned char random[16] = {};
   if (!RtlGenRandom(random, sizeof random)) return std::string();
-  static const char digits[] = "0123456789abcdef";
-  std::string name = "~rz";
-  for (unsigned char byte : random) {
-    name += digits[byte >> 4];
-    name += digits[byte & 0xf];
-  }
-  return name + ".tmp";
+  return "~rz" + LowerHex(random, sizeof random) + ".tmp";
 }
 
 }  // namespace

@@ -8,35 +8,23 @@
 
 #include "Sha256Digest.h"
 
-class TSha256 {
-public:
-  bool Add(const void* data, std::size_t size) {
-    FDigest.Add(data, size);
-    return true;
-  }
-  // The digest as 64 lower-case hexadecimal digits.
-  std::string Hex() { return FDigest.FinalHex(); }
-
-private:
-  TSha256Digest FDigest;
-};
-
 inline std::string Sha256Hex(const void* data, std::size_t size) {
-  TSha256 hash;
-  return hash.Add(data, size) || size == 0 ? hash.Hex() : std::string();
+  TSha256Digest digest;
+  digest.Add(data, size);
+  return digest.FinalHex();
 }
 
 // The digest of an open file's content, read from its start; empty when it cannot be read.
 inline std::string FileSha256Hex(HANDLE file) {
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return {};
-  TSha256 hash;
+  TSha256Digest digest;
   std::string buffer(1 << 16, '\0');
   for (;;) {
     DWORD read = 0;
     if (!ReadFile(file, &buffer[0], static_cast<DWORD>(buffer.size()), &read, nullptr)) return {};
     if (read == 0) break;
-    if (!hash.Add(buffer.data(), read)) return {};
+    digest.Add(buffer.data(), read);
   }
-  return hash.Hex();
+  return digest.FinalHex();
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "HexText.h"
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -173,11 +175,6 @@ std::array<std::uint8_t, 32> TSha256Digest::Final() {
 }
 
 std::string TSha256Digest::FinalHex() {
-  static const char Digits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t b : Final()) {
-    hex += Digits[b >> 4];
-    hex += Digits[b & 15];
-  }
-  return hex;
+  const std::array<std::uint8_t, 32> digest = Final();
+  return LowerHex(digest.data(), digest.size());
 }

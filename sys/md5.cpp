@@ -1,5 +1,7 @@
 #include "md5.h"
 
+#include "HexText.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -75,14 +77,7 @@ std::string MD5Hex(const std::string& text) {
     ProcessBlock(state, message.data() + offset);
   }
 
-  static const char Digits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint32_t word : state) {
-    for (int i = 0; i < 4; ++i) {
-      const std::uint8_t byte = std::uint8_t(word >> (8 * i));
-      hex += Digits[byte >> 4];
-      hex += Digits[byte & 0x0f];
-    }
-  }
-  return hex;
+  std::uint8_t digest[16];
+  for (int i = 0; i < 16; ++i) digest[i] = std::uint8_t(state[static_cast<std::size_t>(i / 4)] >> (8 * (i % 4)));
+  return LowerHex(digest, sizeof digest);
 }
