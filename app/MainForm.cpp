@@ -323,11 +323,20 @@ void TFormMain::BrowseFolderInto(TEdit& edit) {
   auto browse = [&] { return TrimBlanks(WideToAnsi(FDialogs.BrowseFolder(Handle(), title))); };
   std::string path = browse();
   if (path.empty()) return;
+  const bool programFolder = &edit == &edtOptions1ProgramFolder;
+  // A program folder that is not on a local fixed disk is not looked at: Next says why.
+  if (programFolder && !OnLocalFixedDisk(FullFolderPath(AnsiToWide(path)))) {
+    edit.SetText(AnsiToWide(path));
+    return;
+  }
   if (!FolderExists(path)) {
     if (ShowMessage(txCreateMissingPath, MB_OKCANCEL) != IDOK) return;
-    if (!TUtils::CreateFolder(path)) return;
+    if (!FSession.MakeChosenFolder(AnsiToWide(path), programFolder)) return;
   }
   if (FSession.Windows().VistaOrLater()) {
+    // The program folder is the machine's, a record folder the user's.
+    const TUserAccount machine;
+    const TActingAsUser acting(programFolder ? machine : FSession.User());
     while (!path.empty() && !TUtils::IsFolderWritable(path)) {
       ShowMessage(txNoPermission, MB_OK | MB_ICONINFORMATION);
       path = browse();

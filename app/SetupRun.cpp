@@ -20,6 +20,7 @@
 #include "ProductNames.h"
 #include "SetupLock.h"
 #include "SetupLog.h"
+#include "ShellLinks.h"
 #include "StepRights.h"
 #include "StepSystem.h"
 #include "TUtils.h"
@@ -77,11 +78,12 @@ TRecoveryOutcome EndLeftInstallation(const TUserAccount& user, const TWindowsVer
 }
 
 // The settings of an installation for all users: held in memory, seeded with the values of the
-// machine's defaults when an earlier installation left them.
-std::unique_ptr<TGlobalConfig> MachineDefaultsAsSettings() {
+// machine's defaults when an earlier installation left them (`seeded`). Without seeds: the
+// first-run values, for a run that stores no settings.
+std::unique_ptr<TGlobalConfig> SettingsInMemory(bool seeded) {
   auto state = std::make_shared<TMemoryKeyState>();
   HKEY defaults = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW, 0, KEY_READ, &defaults) == ERROR_SUCCESS) {
+  if (seeded && RegOpenKeyExW(HKEY_LOCAL_MACHINE, MachineDefaultsKeyW, 0, KEY_READ, &defaults) == ERROR_SUCCESS) {
     state->exists = true;
     for (DWORD i = 0;; ++i) {
       wchar_t name[256];
@@ -154,10 +156,42 @@ int RunWizard(const TSetupOptions& options, const TWindowsVersion& windows, cons
 }
 
 
+// For whom the installation is (the user at the desktop, or all users: /ALLUSERS, LocalSystem,
+// or as the installation already there), and why.
+struct TRunFor {
+  TInstallScope scope = isUser;
+  std::string why;
+};
+
+TRunFor ChooseRunFor(const TSetupOptions& options) {
+  TScopeFacts facts;
+  facts.allUsersSwitch = options.allUsers;
+  facts.localSystem = TUserAccount::ProcessIsLocalSystem();
+  facts.installed = InstalledScope(facts.installedScope);
+  TRunFor runFor;
+  runFor.scope = ChooseInstallScope(facts, runFor.why);
+  return runFor;
+}
+
+// The log of /LOG. A file the caller names is opened with the rights of the user whose part the
+// installation is, so that the setup never writes a file that user could not write (a name in
+// the all-users Startup folder would otherwise run text of the caller's at every logon); for all
+// users, or without a user, with the process's. The default log in the temporary folder is the
+// setup's own, made new where nobody else can reach it.
+void OpenLog(const TSetupOptions& options, const TUserAccount& user) {
+  if (!options.log) return;
+  if (options.logFile.empty()) {
+    OpenDefaultSetupLog();
+    return;
+  }
+  const TActingAsUser acting(user);
+  OpenSetupLog(options.logFile);
+}
+
 // Everything between the log's opening and its closing: the checks in their order, each of
 // which may end the run before anything is written, then one of the two drivers.
 int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const TPayloadHash* payloadHashes,
-               std::size_t payloadHashCount) {
+               std::size_t payloadHashCount, const TRunFor& runFor, TUserAccount& user) {
   const TSetupOptions& options = parsed.options;
   const bool wizard = options.mode == rmWizard;
   if (!parsed.valid) {
@@ -205,23 +239,20 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
                   ProductNameW, MB_OK | MB_ICONINFORMATION);
     return ecAnotherSetupRunning;
   }
-  // For whom: the user at the desktop, or all users (/ALLUSERS, LocalSystem, or as the
-  // installation already there).
-  TScopeFacts facts;
-  facts.allUsersSwitch = options.allUsers;
-  facts.localSystem = TUserAccount::ProcessIsLocalSystem();
-  facts.installed = InstalledScope(facts.installedScope);
-  std::string why;
-  const TInstallScope scope = ChooseInstallScope(facts, why);
-  LogLine("The installation is " + why);
+  const TInstallScope scope = runFor.scope;
+  LogLine("The installation is " + runFor.why);
   // The user whose part the installation is, with that user's rights.
-  TUserAccount user;
   if (scope == isUser) {
-    if (!user.TakeDesktopUser() && !user.TakeProcessUser()) {
+    if (user.Kind() == iuLeftOut) {
+      LogLine("No shell at the desktop, and no rights of the user's but the administrator's: the user's part (the "
+              "program group, the links, the record folders, the settings) is left out");
+    } else if (!user.Taken()) {
       LogLine("The user's account cannot be had: nothing was installed");
       return ecInstallFailed;
+    } else {
+      LogLine(L"The user's part for: " + user.Sid() +
+              (user.Kind() == iuUnelevatedTwin ? L" (no shell: the setup's account without elevation)" : L""));
     }
-    LogLine(L"The user's part for: " + user.Sid());
   }
   switch (EndLeftInstallation(user, windows)) {
     case roNothingLeft:
@@ -244,14 +275,14 @@ int RunChecked(const TCommandLine& parsed, const TWindowsVersion& windows, const
                            {ProductNameW, installed, TUtils::GetVersionText()}));
     return ecLaterVersionInstalled;
   }
-  if (scope == isUser) {
+  if (scope == isUser && user.Taken()) {
     // The settings are the user's: their key is opened (and made) with the user's rights.
     const TActingAsUser acting(user);
     GlobalConfig = new TGlobalConfig(OpenUserHive(user.Sid(), KEY_READ | KEY_WRITE));
   } else {
     // Nothing goes into the installing account's settings: the wizard's choices start from the
     // machine's defaults of an earlier installation for all users, or the first-run values.
-    GlobalConfig = MachineDefaultsAsSettings().release();
+    GlobalConfig = SettingsInMemory(scope == isAllUsers).release();
   }
   const int exitCode = options.mode == rmVerySilent ? RunUnattended(options, windows, user, scope)
                                                     : RunWizard(options, windows, user, scope);
@@ -268,15 +299,19 @@ int RunSetup(const std::wstring& commandLine, const TPayloadHash* payloadHashes,
   const TCommandLine parsed = ParseCommandLine(ArgumentsOf(commandLine, OwnPathForms()));
   // The folder dialog and the shell links need an apartment-threaded COM on this thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Before any thread acts as the user (the named log is the first).
+  LoadLibrariesOfTheUsersPart();
+  const bool loadsWatched = LogLibrariesLoadedWhileActingAsUser();
   CreateLanguageManager();
-  if (parsed.options.log && parsed.options.logFile.empty())
-    OpenDefaultSetupLog();
-  else if (parsed.options.log)
-    OpenSetupLog(parsed.options.logFile);
+  const TRunFor runFor = ChooseRunFor(parsed.options);
+  TUserAccount user;
+  if (runFor.scope == isUser) user.TakeDesktopUser();
+  OpenLog(parsed.options, user);
   LogLine(L"Command line: " + commandLine);
   const TWindowsVersion windows = ReadWindowsVersion();
   LogLine(L"Windows version: " + windows.Text());
-  const int exitCode = RunChecked(parsed, windows, payloadHashes, payloadHashCount);
+  if (!loadsWatched) LogLine("Libraries loaded while acting as the user cannot be told of");
+  const int exitCode = RunChecked(parsed, windows, payloadHashes, payloadHashCount, runFor, user);
   LogLine("Exit code: " + std::to_string(exitCode));
   CloseSetupLog();
   CoUninitialize();

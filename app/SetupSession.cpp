@@ -43,7 +43,7 @@ TSetupSession::TSetupSession(TSetupQuestions& questions, const TWindowsVersion& 
     : FQuestions(questions), FWindows(windows), FUser(user), FScope(scope) {}
 
 TFolderChoices TSetupSession::DefaultFolders() const {
-  if (FScope == isUser) return DefaultFolderChoices(FUser);
+  if (FScope == isUser && !UserPartLeftOut()) return DefaultFolderChoices(FUser);
   return {AnsiToWide(ProgramFolderPath(TUtils::GetProgramFilesFolder(), ProductName)),
           TUtils::DefaultRecordFolderPath(false), TUtils::DefaultRecordFolderPath(true)};
 }
@@ -70,26 +70,42 @@ void TSetupSession::Back() {
 }
 
 // The program folder: judged with every folder above it (one made here, after it is made) and
-// held. `bad` tells a folder that cannot be made or named; false otherwise means untrusted.
-bool TSetupSession::AcceptProgramFolder(const std::wstring& folder, bool& bad) {
+// held. `bad` tells a folder that cannot be made or named; otherwise the verdict says whether it
+// may be used. Nothing on a share is asked of the system: not even whether the folder exists.
+TFolderVerdict TSetupSession::AcceptProgramFolder(const std::wstring& folder, bool& bad) {
   bad = false;
   FProgramFolder.Release();
   if (!IsFullPath(folder)) {
     bad = true;
-    return false;
+    return fvChangeableByOthers;
+  }
+  if (!OnLocalFixedDisk(folder)) {
+    LogLine(L"The program folder is not on a local fixed disk: " + folder);
+    return fvNotLocalDisk;
   }
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (!CreateProgramFolder(folder)) {
       bad = true;
-      return false;
+      return fvChangeableByOthers;
     }
     FMadeProgramFolder = folder;
   } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     bad = true;
-    return false;
+    return fvChangeableByOthers;
   }
-  return FProgramFolder.Take(folder, InstallingAccount(!FWindows.VistaOrLater())) == fvTrusted;
+  return FProgramFolder.Take(folder, InstallingAccount(!FWindows.VistaOrLater()));
+}
+
+bool TSetupSession::MakeChosenFolder(const std::wstring& folder, bool programFolder) {
+  if (!programFolder) {
+    const TActingAsUser acting(FUser);
+    return TUtils::CreateFolder(WideToAnsi(folder));
+  }
+  const std::wstring full = FullFolderPath(folder);
+  if (!IsFullPath(full) || !OnLocalFixedDisk(full) || !CreateProgramFolder(full)) return false;
+  FMadeProgramFolder = full;
+  return true;
 }
 
 bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
@@ -107,7 +123,7 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
   // any folder is made. A missing folder is created (one level only); a folder created here is
   // not tested.
   // For all users, record folders left at their defaults are each user's: none is tested or made.
-  const bool eachUsers = RecordFoldersAreEachUsers(folders);
+  const bool eachUsers = RecordFoldersAreEachUsers(folders) || UserPartLeftOut();
   bool recordWritable = false, offlineWritable = false;
   if (!eachUsers) {
     const TActingAsUser acting(FUser);
@@ -124,12 +140,18 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
     if (FolderExists(folder)) return !testedWritable;
     return !TUtils::CreateFolder(folder);
   };
-  bool programBad = !programExact, programTrusted = true;
+  bool programBad = !programExact;
+  TFolderVerdict programVerdict = fvTrusted;
   if (!programExact) {
     LogLine("Not a folder of the system's code page: " + program);
   } else {
-    programTrusted = AcceptProgramFolder(folders.program, programBad);
-    if (programBad) programTrusted = true;
+    programVerdict = AcceptProgramFolder(folders.program, programBad);
+    if (programBad) programVerdict = fvTrusted;
+  }
+  if (programVerdict == fvNotLocalDisk) {
+    // Said before the record folders are looked at: nothing else of this choice is done.
+    Ask(OwnText(TOwnText::ProgramFolderNotLocal, LanguageManager->CurrentCode()), MB_OK | MB_ICONERROR, IDOK);
+    return false;
   }
   const bool recordBad = bad(record, recordExact, recordWritable);
   const bool offlineBad = bad(offline, offlineExact, offlineWritable);
@@ -138,7 +160,7 @@ bool TSetupSession::AcceptFolders(const TFolderChoices& chosen) {
     Ask(LanguageManager->GetText(txInvalidPath), MB_OK | MB_ICONERROR, IDOK);
     return false;
   }
-  if (!programTrusted) {
+  if (programVerdict != fvTrusted) {
     Ask(OwnText(TOwnText::ProgramFolderUntrusted, LanguageManager->CurrentCode()), MB_OK | MB_ICONERROR, IDOK);
     return false;
   }
@@ -207,6 +229,7 @@ TInstallTarget TSetupSession::Target() {
     };
     return target;
   }
+  if (UserPartLeftOut()) return target;  // no links, no settings: nobody's rights to make them with
   target.user = &FUser;
   {
     const TActingAsUser acting(FUser);
@@ -249,7 +272,7 @@ void TSetupSession::Finish(const TFinishChoices& finish) {
   const std::string recorder = RecorderExePath();
   // The recorder is the user's: it runs with the user's rights (for all users, each user starts
   // it).
-  if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater() && FScope == isUser) {
+  if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater() && FScope == isUser && FUser.Taken()) {
     if (FUser.IsProcessUser())
       TUtils::ShellOpen(recorder);
     else

@@ -62,6 +62,9 @@ public:
   const TWindowsVersion& Windows() const { return FWindows; }
   const TUserAccount& User() const { return FUser; }
   TInstallScope Scope() const { return FScope; }
+  // For the user, but nobody's rights to do the user's part with (no shell, only an elevated
+  // token): the program group, the links, the record folders and the settings are left out.
+  bool UserPartLeftOut() const { return FScope == isUser && !FUser.Taken(); }
   // The folders the folder page shows first (DefaultFolderChoices; for all users the record
   // folders under the installing account's documents are named, not made: each user's are).
   TFolderChoices DefaultFolders() const;
@@ -77,6 +80,10 @@ public:
   // record folders with the user's rights, a bad or untrusted one reported); on to the audio
   // page when they hold. The program folder is held from here on.
   bool AcceptFolders(const TFolderChoices& folders);
+  // A missing folder chosen in the folder dialog: the program folder made as the folder checks
+  // make a typed one (protected outside Program Files), a record folder with the user's rights.
+  // False when it is not made; the program folder only on a local fixed disk.
+  bool MakeChosenFolder(const std::wstring& folder, bool programFolder);
   // The folders as the checks took them (full).
   const TFolderChoices& AcceptedFolders() const { return FAccepted; }
 
@@ -112,7 +119,7 @@ public:
 
 private:
   int Ask(const std::wstring& text, UINT type, int unattended);
-  bool AcceptProgramFolder(const std::wstring& folder, bool& bad);
+  TFolderVerdict AcceptProgramFolder(const std::wstring& folder, bool& bad);
   // For all users: record folders left at their defaults are each user's, and the machine
   // defaults say so.
   bool RecordFoldersAreEachUsers(const TFolderChoices& folders) const;

@@ -69,6 +69,22 @@ TFolderVerdict JudgeProgramFolderChain(const std::vector<TFolderSecurity>& chain
   return JudgeProgramFolder(chain.back(), account);
 }
 
+TInstallingAccount InstallingAccountOf(const std::string& userSid, TTokenElevation elevation,
+                                       bool linkedTokenIsAdministrator, bool beforeWindows6) {
+  TInstallingAccount account;
+  account.user = userSid;
+  account.hasUnelevatedTwin = elevation == teFull && !linkedTokenIsAdministrator;
+  account.powerUsersAreAdministrators = beforeWindows6;
+  return account;
+}
+
+std::wstring DriveRootOf(const std::wstring& fullPath) {
+  const bool letter = !fullPath.empty() && ((fullPath[0] >= L'A' && fullPath[0] <= L'Z') ||
+                                            (fullPath[0] >= L'a' && fullPath[0] <= L'z'));
+  if (fullPath.size() < 3 || !letter || fullPath[1] != L':' || fullPath[2] != L'\\') return {};
+  return fullPath.substr(0, 3);
+}
+
 std::vector<std::wstring> FoldersOnTheWay(const std::wstring& fullPath) {
   std::vector<std::wstring> folders;
   std::size_t position = 0;

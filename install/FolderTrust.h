@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AnsiPath.h"
+#include "UserAccount.h"
 
 // One entry of a folder's access list: SIDs as text ("S-1-5-32-544").
 struct TAccessEntry {
@@ -37,11 +38,26 @@ struct TInstallingAccount {
   bool powerUsersAreAdministrators = false;
 };
 
+// The account of a token: the full token of a split pair has its unelevated twin (the linked
+// limited token, the same user SID), whoever a policy makes the owner of new objects; only a
+// linked token that is itself an administrator (Wine's) is no lesser twin.
+TInstallingAccount InstallingAccountOf(const std::string& userSid, TTokenElevation elevation,
+                                       bool linkedTokenIsAdministrator, bool beforeWindows6);
+
 enum TFolderVerdict {
   fvTrusted,            // only administrators (and SYSTEM) can change it
   fvReparsePoint,       // a link to another place
   fvChangeableByOthers, // someone else may add, replace or remove what is in it, or change who may
+  fvNotLocalDisk,       // on a share, a network drive, a removable or an optical disk
 };
+
+// The root of the drive a full path lies on ("C:\" for "C:\a\b"); empty for a share
+// ("\\host\share", "\\?\UNC\..."), a device path ("\\.\...", "\\?\Volume{...}") or any other
+// form. A program folder must lie on a local fixed disk: whoever has the share's server, or the
+// removable disk in another computer, can change what the setup and its uninstaller run with
+// administrator rights, whatever its access lists say. A share is known from its text alone:
+// asking the system about "\\host\share" already sends the administrator's credentials there.
+std::wstring DriveRootOf(const std::wstring& fullPath);
 
 TFolderVerdict JudgeProgramFolder(const TFolderSecurity& folder, const TInstallingAccount& account);
 // The program folder and every folder above it, the drive's root first and the program folder
@@ -67,6 +83,9 @@ std::vector<std::wstring> FoldersOnTheWay(const std::wstring& fullPath);
 // What the system says of a folder; false when it cannot be read (the folder is then not to be
 // trusted either).
 bool ReadFolderSecurity(const std::wstring& folder, TFolderSecurity& security);
+// Whether a full path lies on a local fixed disk: its drive's root (DriveRootOf) is one the
+// system calls fixed. Asks the system nothing about a path without a drive letter.
+bool OnLocalFixedDisk(const std::wstring& fullPath);
 // The account of this process; Power Users count with administrators below Windows 6.
 TInstallingAccount InstallingAccount(bool beforeWindows6);
 // Makes the program folder (a full path), one level as TUtils::CreateFolder: inside the Program

@@ -8,6 +8,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+
 namespace {
 
 std::string SidText(PSID sid) {
@@ -60,33 +61,37 @@ bool ReadFolderSecurity(const std::wstring& folder, TFolderSecurity& security) {
   return true;
 }
 
+bool OnLocalFixedDisk(const std::wstring& fullPath) {
+  const std::wstring root = DriveRootOf(fullPath);
+  return !root.empty() && GetDriveTypeW(root.c_str()) == DRIVE_FIXED;
+}
+
 TInstallingAccount InstallingAccount(bool beforeWindows6) {
-  TInstallingAccount account;
-  account.powerUsersAreAdministrators = beforeWindows6;
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return account;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    return InstallingAccountOf({}, teDefault, false, beforeWindows6);
   BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-  BYTE owner[sizeof(TOKEN_OWNER) + SECURITY_MAX_SID_SIZE];
   DWORD size = 0;
+  std::string userSid;
   if (GetTokenInformation(token, TokenUser, user, sizeof user, &size))
-    account.user = SidText(reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
-  // An elevated administrator under UAC: a split token whose new objects belong to the
-  // Administrators group (Windows XP knows no elevation type; Wine's tokens own nothing by group).
-  TOKEN_ELEVATION_TYPE elevation = TokenElevationTypeDefault;
-  const bool split = GetTokenInformation(token, TokenElevationType, &elevation, sizeof elevation, &size) &&
-                     elevation == TokenElevationTypeFull;
-  const bool ownedByAdministrators = GetTokenInformation(token, TokenOwner, owner, sizeof owner, &size) &&
-                                     IsWellKnownSid(reinterpret_cast<TOKEN_OWNER*>(owner)->Owner,
-                                                    WinBuiltinAdministratorsSid);
-  account.hasUnelevatedTwin = split && ownedByAdministrators;
+    userSid = SidText(reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
+  // Windows XP knows no elevation type: no split token.
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+  if (!GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size)) type = TokenElevationTypeDefault;
+  const TTokenElevation elevation =
+      type == TokenElevationTypeFull ? teFull : type == TokenElevationTypeLimited ? teLimited : teDefault;
+  const bool linkedIsAdministrator = elevation == teFull && LinkedTokenIsAdministrator(token);
   CloseHandle(token);
-  return account;
+  return InstallingAccountOf(userSid, elevation, linkedIsAdministrator, beforeWindows6);
 }
 
 bool CreateProgramFolder(const std::wstring& folder) {
-  if (IsInsideFolder(folder, ProgramFilesFolder())) return CreateDirectoryW(folder.c_str(), nullptr) != FALSE;
+  // Owned by the Administrators group either way, not by the account that makes it (a policy can
+  // make the creator the owner, and the owner's unelevated twin could change the access list);
+  // inside Program Files with the access list Program Files passes on.
+  const wchar_t* const sddl = IsInsideFolder(folder, ProgramFilesFolder()) ? L"O:BA" : ProtectedProgramFolderSddl;
   SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(ProtectedProgramFolderSddl, SDDL_REVISION_1,
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
                                                             &attributes.lpSecurityDescriptor, nullptr))
     return false;
   const bool created = CreateDirectoryW(folder.c_str(), &attributes) != FALSE;

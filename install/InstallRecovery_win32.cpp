@@ -29,6 +29,11 @@ TRecoveryOutcome EndInterruptedInstallation(TStepSystem& system, TStepRightsCont
   // Its program folder is held from here on, and only one that administrators alone can change
   // is worked in.
   TProgramFolder folder;
+  if (!rebuilt.programFolder.empty() && !OnLocalFixedDisk(rebuilt.programFolder)) {
+    LogLine(L"The program folder of an earlier installation is not on a local fixed disk: its journal was left as "
+            L"it is");
+    return roUntrusted;
+  }
   const DWORD attributes = rebuilt.programFolder.empty() ? INVALID_FILE_ATTRIBUTES
                                                          : GetFileAttributesW(rebuilt.programFolder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && folder.Take(rebuilt.programFolder, account) != fvTrusted) {

@@ -7,6 +7,10 @@
 TFolderVerdict TProgramFolder::Take(const std::wstring& fullPath, const TInstallingAccount& account) {
   Release();
   if (!IsFullPath(fullPath)) return fvChangeableByOthers;
+  if (!OnLocalFixedDisk(fullPath)) {
+    LogLine(L"The program folder is not on a local fixed disk: " + fullPath);
+    return fvNotLocalDisk;
+  }
   const TFolderVerdict verdict = JudgeProgramFolderOnDisk(fullPath, account);
   if (verdict != fvTrusted) return verdict;
   // Shared for reading and writing, never for deletion: nobody removes or renames it now.

@@ -72,6 +72,12 @@ const TOwnTextRow OwnTextTable[] = {
      L"Administrator rights are needed to install %s. Nothing was installed. Please log on as an administrator "
      L"and run the setup again.",
      L"安装 %s 需要管理员权限。没有安装任何内容。请以管理员身份登录后再运行安装程序。"},
+    {TOwnText::ProgramFolderNotLocal,
+     L"This program folder cannot be used: it is on a network share or drive, or on a removable or optical disk, "
+     L"where others can change the programs that run with administrator rights. Please choose a folder on a local "
+     L"hard disk.",
+     L"无法使用此安装路径:它位于网络共享或网络驱动器上,或者位于可移动磁盘或光盘上,其他人可以更改其中以管理员权限运行的程序。"
+     L"请选择本地硬盘上的文件夹。"},
 };
 
 }  // namespace

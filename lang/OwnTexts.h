@@ -15,6 +15,7 @@ enum class TOwnText {
   EarlierRunNotUndone,     // "%s": the product's name; an interrupted installation is not yet undone
   EarlierRunUntrusted,     // "%s": the product's name; the journal a run left cannot be trusted
   AdministratorRightsNeeded,  // "%s": the product's name; below Windows 6 without administrator rights
+  ProgramFolderNotLocal,   // a program folder on a share, a network drive or a removable or optical disk
 };
 
 // The text in the language with the given code ("en", "cz"); English for any other code.

@@ -229,7 +229,7 @@ void MakeFinishLinks(const TInstallTarget& target, const std::string& recorderPa
   // The Quick Launch folder is never made: without it there is no link.
   if (quickLaunchLink && !target.linkFolders.quickLaunch.empty() && FolderExists(target.linkFolders.quickLaunch))
     steps.push_back(MakeLinkStep(Wide(JoinPath(target.linkFolders.quickLaunch, linkName)), rights, save));
-  if (quickLaunchLink && !target.user) LogLine("No Quick Launch link: Quick Launch has no folder for all users");
+  if (quickLaunchLink && target.scope == isAllUsers) LogLine("No Quick Launch link: Quick Launch has no folder for all users");
   std::size_t flushes = 0;
   if (!steps.empty() && !RunTransaction(target, steps, {}, flushes) && noLinkObject)
     throw ESetupError("Cannot create the shell link object");

@@ -1,6 +1,5 @@
 #include "FileNames.h"
 #include "TUtils.h"
-#include "WindowsVersion.h"
 
 #include <shellapi.h>
 
@@ -14,14 +13,4 @@ bool TUtils::ShellOpen(const std::string& path) {
 
 std::wstring TUtils::GetVersionText() {
   return RZ_PRODUCT_VERSION_TEXT;
-}
-
-TWindowsVersion ReadWindowsVersion() {
-  OSVERSIONINFOW version{};
-  version.dwOSVersionInfoSize = sizeof version;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!GetVersionExW(&version)) return {};
-#pragma GCC diagnostic pop
-  return {version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber};
 }

@@ -5,5 +5,6 @@ const wchar_t LocalSystemSid[] = L"S-1-5-18";
 TInstallingUser ChooseInstallingUser(const TDesktopFacts& facts) {
   if (facts.processUserSid == LocalSystemSid) return iuNobody;
   if (facts.shellFound && !facts.shellUserSid.empty() && facts.shellUserSid != LocalSystemSid) return iuShellUser;
-  return iuProcessUser;
+  if (facts.processElevation != teFull || facts.twinIsAdministrator) return iuProcessUser;
+  return facts.twinUsable ? iuUnelevatedTwin : iuLeftOut;
 }

@@ -9,21 +9,37 @@
 //
 // The rights are the token of the shell the user sees (the process of the shell window). A
 // thread that does the user's part impersonates it for as long as it does (TActingAsUser).
-// Without a shell the user is the account the setup runs as. LocalSystem has no user to
-// install for: an installation as LocalSystem is for all users.
+// Without a shell (Explorer ended or replaced, a remote or scheduled run) the user is the
+// account the setup runs as, with the rights it has without elevation: the unelevated twin of
+// an elevated token, or a token that has no twin (Windows XP, UAC off). An elevated token whose
+// twin cannot be acted with is never used for the user's part: that part is left out.
+// LocalSystem has no user to install for: an installation as LocalSystem is for all users.
 #include <string>
 
-// What the system says about the desktop (the Win32 side: ReadDesktopFacts).
+// How a token is elevated (TOKEN_ELEVATION_TYPE): no split token (Windows XP, UAC off, the
+// built-in Administrator), the full token of a split pair, or the limited one.
+enum TTokenElevation { teDefault, teFull, teLimited };
+
+// What the system says about the desktop (the Win32 side: TUserAccount::TakeDesktopUser).
 struct TDesktopFacts {
   bool shellFound = false;        // a shell window, and its process's token could be had
   std::wstring shellUserSid;      // that token's user
   std::wstring processUserSid;    // this process's user
+  TTokenElevation processElevation = teDefault;
+  // The process's linked token (the unelevated twin of a full token) can be acted with: a
+  // process without the Trusted Computing Base privilege gets only an identification token.
+  bool twinUsable = false;
+  // The linked token is an administrator too (Wine's): the account has no lesser twin, as a token
+  // without a split pair has none.
+  bool twinIsAdministrator = false;
 };
 
 enum TInstallingUser {
-  iuShellUser,    // the user of the shell, with the shell's rights
-  iuProcessUser,  // no shell: the account the setup runs as
-  iuNobody,       // LocalSystem: for all users, nothing per user
+  iuShellUser,       // the user of the shell, with the shell's rights
+  iuUnelevatedTwin,  // no shell: the account the setup runs as, with its unelevated twin's rights
+  iuProcessUser,     // no shell: the account the setup runs as, whose token has no twin
+  iuNobody,          // LocalSystem: for all users, nothing per user
+  iuLeftOut,         // no shell and only an elevated token: the user's part is left out
 };
 
 TInstallingUser ChooseInstallingUser(const TDesktopFacts& facts);
@@ -42,7 +58,7 @@ public:
   TUserAccount& operator=(const TUserAccount&) = delete;
 
   // Finds the user at the desktop (ChooseInstallingUser); false when there is none to install
-  // for (LocalSystem) or its token cannot be had.
+  // for (LocalSystem, or the user's part left out: Kind() tells) or its token cannot be had.
   bool TakeDesktopUser();
   // A copy of this process's own token: the user of a run that has no other (tests, recovery
   // without a shell).
@@ -84,8 +100,20 @@ private:
   bool FActing = false;
 };
 
-// Starts a program with the user's token, shown normally, when the file exists (a user who is not
-// this process's account). False when it was not started.
+// Whether the linked token of a full token has the Administrators group enabled (a limited token
+// has it to deny only); false when it cannot be read.
+bool LinkedTokenIsAdministrator(HANDLE token);
+
+// Whether the calling thread acts with another token than the process's (TActingAsUser).
+bool ThreadActsAsUser();
+
+// From now on every library loaded while a thread acts as the user is named in the log: it would
+// have found drive letters through the user's device map. None should be (the libraries of the
+// user's part are loaded before). False where the system cannot tell of loads (Windows XP).
+bool LogLibrariesLoadedWhileActingAsUser();
+
+// Starts a program as the user (a user who is not this process's account), shown normally, with
+// the user's own environment, when the file exists. False when it was not started.
 bool StartProgramAsUser(const TUserAccount& user, const std::wstring& path);
 
 // Whether this process has administrator rights (the Administrators group in its token, enabled).

@@ -1,5 +1,9 @@
 #include "UserAccount.h"
 
+#include "SetupLog.h"
+
+#include <vector>
+
 #include <sddl.h>
 
 namespace {
@@ -33,6 +37,61 @@ HANDLE ShellToken() {
 HANDLE ProcessToken() {
   HANDLE token = nullptr;
   return OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &token) ? token : nullptr;
+}
+
+// Whether a token has the Administrators group enabled (a limited token has it to deny only).
+bool HasAdministratorsEnabled(HANDLE token) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+  if (size == 0) return false;
+  std::vector<BYTE> buffer(size);
+  if (!GetTokenInformation(token, TokenGroups, buffer.data(), size, &size)) return false;
+  const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
+  for (DWORD i = 0; i < groups->GroupCount; ++i)
+    if (IsWellKnownSid(groups->Groups[i].Sid, WinBuiltinAdministratorsSid))
+      return (groups->Groups[i].Attributes & SE_GROUP_ENABLED) &&
+             !(groups->Groups[i].Attributes & SE_GROUP_USE_FOR_DENY_ONLY);
+  return false;
+}
+
+}  // namespace
+
+bool LinkedTokenIsAdministrator(HANDLE token) {
+  TOKEN_LINKED_TOKEN linked{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token, TokenLinkedToken, &linked, sizeof linked, &size) || !linked.LinkedToken) return false;
+  const bool administrator = HasAdministratorsEnabled(linked.LinkedToken);
+  CloseHandle(linked.LinkedToken);
+  return administrator;
+}
+
+namespace {
+
+TTokenElevation ElevationOf(HANDLE token) {
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+  DWORD size = 0;
+  if (!GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size)) return teDefault;  // Windows XP
+  return type == TokenElevationTypeFull ? teFull : type == TokenElevationTypeLimited ? teLimited : teDefault;
+}
+
+// The unelevated twin of a full token, when it can be acted with; null otherwise. Windows gives a
+// process without the Trusted Computing Base privilege only an identification token, with which
+// nothing can be done as its user.
+HANDLE UsableTwinOf(HANDLE token) {
+  TOKEN_LINKED_TOKEN linked{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token, TokenLinkedToken, &linked, sizeof linked, &size) || !linked.LinkedToken)
+    return nullptr;
+  SECURITY_IMPERSONATION_LEVEL level = SecurityAnonymous;
+  TOKEN_TYPE type = TokenPrimary;
+  const bool usable =
+      GetTokenInformation(linked.LinkedToken, TokenType, &type, sizeof type, &size) &&
+      (type == TokenPrimary ||
+       (GetTokenInformation(linked.LinkedToken, TokenImpersonationLevel, &level, sizeof level, &size) &&
+        level >= SecurityImpersonation));
+  if (usable) return linked.LinkedToken;
+  CloseHandle(linked.LinkedToken);
+  return nullptr;
 }
 
 }  // namespace
@@ -71,18 +130,31 @@ bool TUserAccount::Take(HANDLE token, TInstallingUser kind) {
 bool TUserAccount::TakeDesktopUser() {
   TDesktopFacts facts;
   HANDLE process = ProcessToken();
-  if (process) facts.processUserSid = UserSidOf(process);
+  HANDLE twin = nullptr;
+  if (process) {
+    facts.processUserSid = UserSidOf(process);
+    facts.processElevation = ElevationOf(process);
+    if (facts.processElevation == teFull) {
+      facts.twinIsAdministrator = LinkedTokenIsAdministrator(process);
+      twin = UsableTwinOf(process);
+    }
+    facts.twinUsable = twin != nullptr;
+  }
   HANDLE shell = ShellToken();
   if (shell) {
     facts.shellFound = true;
     facts.shellUserSid = UserSidOf(shell);
   }
   bool taken = false;
-  switch (ChooseInstallingUser(facts)) {
-    case iuShellUser: taken = Take(shell, iuShellUser); break;
-    case iuProcessUser: taken = process && Take(process, iuProcessUser); break;
-    case iuNobody: FKind = iuNobody; break;
+  const TInstallingUser kind = ChooseInstallingUser(facts);
+  switch (kind) {
+    case iuShellUser: taken = Take(shell, kind); break;
+    case iuUnelevatedTwin: taken = Take(twin, kind); break;
+    case iuProcessUser: taken = process && Take(process, kind); break;
+    case iuNobody:
+    case iuLeftOut: FKind = kind; break;
   }
+  if (twin) CloseHandle(twin);
   if (shell) CloseHandle(shell);
   if (process) CloseHandle(process);
   return taken;
@@ -127,17 +199,93 @@ bool TUserAccount::IsProcessUser() const {
   return same;
 }
 
+namespace {
+
+// The loader's notification of a library loaded (ntdll's LdrRegisterDllNotification, Windows 6
+// and later; the SDK's headers leave its types out).
+struct TLoaderText {
+  USHORT length;
+  USHORT maximumLength;
+  PWSTR buffer;
+};
+struct TLibraryLoaded {
+  ULONG flags;
+  const TLoaderText* fullName;
+  const TLoaderText* baseName;
+  void* base;
+  ULONG size;
+};
+const ULONG LibraryLoadedReason = 1;
+
+void CALLBACK LibraryLoaded(ULONG reason, const TLibraryLoaded* library, void*) {
+  if (reason != LibraryLoadedReason || !library || !library->fullName || !ThreadActsAsUser()) return;
+  LogLine(L"A library was loaded while acting as the user: " +
+          std::wstring(library->fullName->buffer, library->fullName->length / sizeof(wchar_t)));
+}
+
+}  // namespace
+
+bool LogLibrariesLoadedWhileActingAsUser() {
+  using TRegister = LONG(NTAPI*)(ULONG, void(CALLBACK*)(ULONG, const TLibraryLoaded*, void*), void*, void**);
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const auto registerNotification =
+      ntdll ? reinterpret_cast<TRegister>(reinterpret_cast<void*>(GetProcAddress(ntdll, "LdrRegisterDllNotification")))
+            : nullptr;
+  static void* cookie = nullptr;
+  return cookie || (registerNotification && registerNotification(0, LibraryLoaded, nullptr, &cookie) == 0);
+}
+
+bool ThreadActsAsUser() {
+  HANDLE token = nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) return false;
+  CloseHandle(token);
+  return true;
+}
+
 bool StartProgramAsUser(const TUserAccount& user, const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (!user.PrimaryToken()) return false;
+  // CreateProcessWithTokenW asks for the impersonation privilege, which administrators hold;
+  // CreateProcessAsUserW would ask for the privilege of replacing a process's token, which only
+  // services hold (docs/style.md). The program gets the user's own environment, not the
+  // administrator's (TEMP, APPDATA, the user's profile).
+  using TCreateProcessWithToken = BOOL(WINAPI*)(HANDLE, DWORD, LPCWSTR, LPWSTR, DWORD, LPVOID, LPCWSTR,
+                                                LPSTARTUPINFOW, LPPROCESS_INFORMATION);
+  const HMODULE advapi = GetModuleHandleW(L"advapi32.dll");
+  const auto createWithToken = advapi ? reinterpret_cast<TCreateProcessWithToken>(reinterpret_cast<void*>(
+                                            GetProcAddress(advapi, "CreateProcessWithTokenW")))
+                                      : nullptr;
+  if (!createWithToken) return false;
+  // The user's environment block, from userenv.dll of the system folder (by its full path).
+  using TCreateEnvironmentBlock = BOOL(WINAPI*)(LPVOID*, HANDLE, BOOL);
+  using TDestroyEnvironmentBlock = BOOL(WINAPI*)(LPVOID);
+  wchar_t userenvPath[MAX_PATH] = {};
+  const UINT folderLength = GetSystemDirectoryW(userenvPath, MAX_PATH);
+  HMODULE userenv = nullptr;
+  if (folderLength > 0 && folderLength + 13 < MAX_PATH) {
+    lstrcatW(userenvPath, L"\\userenv.dll");
+    userenv = LoadLibraryW(userenvPath);
+  }
+  const auto createEnvironment = userenv ? reinterpret_cast<TCreateEnvironmentBlock>(reinterpret_cast<void*>(
+                                               GetProcAddress(userenv, "CreateEnvironmentBlock")))
+                                         : nullptr;
+  const auto destroyEnvironment = userenv ? reinterpret_cast<TDestroyEnvironmentBlock>(reinterpret_cast<void*>(
+                                                GetProcAddress(userenv, "DestroyEnvironmentBlock")))
+                                          : nullptr;
+  void* environment = nullptr;
+  if (!createEnvironment || !destroyEnvironment || !createEnvironment(&environment, user.PrimaryToken(), FALSE))
+    environment = nullptr;
   std::wstring commandLine = L"\"" + path + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessAsUserW(user.PrimaryToken(), path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &startup, &process))
-    return false;
+  const bool started = createWithToken(user.PrimaryToken(), 0, path.c_str(), &commandLine[0],
+                                       environment ? CREATE_UNICODE_ENVIRONMENT : 0, environment, nullptr, &startup,
+                                       &process) != FALSE;
+  if (environment) destroyEnvironment(environment);
+  if (userenv) FreeLibrary(userenv);
+  if (!started) return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return true;

@@ -18,6 +18,6 @@ struct TWindowsVersion {
 };
 
 #ifdef _WIN32
-// What GetVersionEx reports, which is what the manifest declares: Vista and Windows 7.
+// What Windows is (RtlGetVersion), whatever the manifest declares or a compatibility layer says.
 TWindowsVersion ReadWindowsVersion();
 #endif

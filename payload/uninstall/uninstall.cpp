@@ -33,6 +33,7 @@
 #include "FolderTrust.h"
 #include "InstallRecord.h"
 #include "InstallRecovery.h"
+#include "InstalledFiles.h"
 #include "OpenFile.h"
 #include "PayloadCommon.h"
 #include "ProductFiles.h"
@@ -45,6 +46,7 @@
 #include "UninstallPlan.h"
 #include "UserAccount.h"
 #include "WidePath.h"
+#include "WindowsVersion.h"
 
 namespace {
 
@@ -241,13 +243,6 @@ std::wstring ParentOf(const std::wstring& path) {
 
 // --- the record of the installation ---
 
-// The files the setup recorded in this folder, and for whom it installed them; false when there
-// is no record of ours.
-bool ReadRecord(const std::wstring& programFolder, std::vector<TRecordedFile>& record, TInstallScope& scope) {
-  TOwnFile file(payload::JoinPath(programFolder, InstallRecordNameW));
-  return file.Plain() && ParseInstallRecord(file.Content(1 << 16), record, scope);
-}
-
 // Whether the open file is still what the setup recorded.
 bool IsAsRecorded(const TOwnFile& file, const std::string& sha256) {
   return file.Plain() && FileSha256Hex(file.Handle()) == sha256;
@@ -357,15 +352,18 @@ bool RemoveFiles(const std::vector<TRecordedFile>& files, const std::wstring& pr
 // and held so that it stays so. False when its class may still be registered: the library
 // must then stay, or the class would name a missing file that nothing could unregister.
 bool UnregisterComServer(const std::vector<TRecordedFile>& files, const std::wstring& programFolder) {
-  for (const TRecordedFile& recorded : files) {
-    if (recorded.name != ComServerName) continue;
-    const std::wstring path = payload::JoinPath(programFolder, recorded.name);
-    TOwnFile held(path);
-    if (held.Gone()) return true;
-    if (!IsAsRecorded(held, recorded.sha256)) return false;  // another library: not ours to run or remove
-    return payload::CallLibraryExport(path, "DllUnregisterServer") == S_OK;
+  HRESULT result = E_FAIL;
+  switch (CallRecordedLibrary(programFolder, files, ComServerName, "DllUnregisterServer", payload::CallLibraryExport,
+                              result)) {
+    case lcNotRecorded:
+    case lcMissing:
+      return true;
+    case lcNotAsRecorded:
+      return false;  // another library: not ours to run or remove
+    case lcCalled:
+      break;
   }
-  return true;
+  return result == S_OK;
 }
 
 // The machine's defaults of an installation for all users go while they name this folder;
@@ -418,7 +416,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   const std::wstring ownPath = LongPathOf(payload::OwnPath());
   const std::wstring programFolder = LongPathOf(payload::OwnFolder());
-  const TInstallingAccount account = InstallingAccount(LOBYTE(LOWORD(GetVersion())) < 6);
+  const TWindowsVersion windows = ReadWindowsVersion();
+  const TInstallingAccount account = InstallingAccount(!windows.VistaOrLater());
 
   // An installation that ended before it finished is ended before anything else (undone, or
   // its commit completed); while it cannot be, nothing is removed: its journal stays whole. It
@@ -443,7 +442,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   TProgramFolder held;
   std::vector<TRecordedFile> record;
   TInstallScope scope = isUser;
-  if (held.Take(programFolder, account) != fvTrusted || !ReadRecord(programFolder, record, scope)) {
+  if (held.Take(programFolder, account) != fvTrusted || !ReadInstallRecord(programFolder, record, scope)) {
     // A run that made this program and was undone leaves nothing to remove but the program.
     if (system.OwnFileGone()) {
       held.Release();

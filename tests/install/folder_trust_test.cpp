@@ -78,6 +78,40 @@ TEST(FolderTrust, OnlyAdministratorsMayChangeAProgramFolder) {
   for (const Case& c : cases) EXPECT_EQ(JudgeProgramFolder(c.folder, c.account), c.verdict) << c.what;
 }
 
+// The full token of a split pair has the user's unelevated programs beside it, whoever owns what
+// it makes (a policy can make the creator the owner instead of the Administrators group): a
+// folder the user may change is never trusted then. A token without a split pair has none, and
+// a linked token that is an administrator too (Wine's) is no lesser twin.
+TEST(FolderTrust, AFullTokenHasAnUnelevatedTwin) {
+  TFolderSecurity profile = ProgramFiles();
+  profile.owner = Installer;
+  profile.entries.push_back({true, Installer, Full});
+  const struct {
+    TTokenElevation elevation;
+    bool linkedIsAdministrator;
+    TFolderVerdict verdict;
+  } cases[] = {{teFull, false, fvChangeableByOthers},
+               {teFull, true, fvTrusted},
+               {teLimited, false, fvTrusted},
+               {teDefault, false, fvTrusted}};
+  for (const auto& c : cases)
+    EXPECT_EQ(JudgeProgramFolder(profile, InstallingAccountOf(Installer, c.elevation, c.linkedIsAdministrator, false)),
+              c.verdict)
+        << "elevation " << c.elevation << ", linked administrator " << c.linkedIsAdministrator;
+  EXPECT_TRUE(InstallingAccountOf(Installer, teDefault, false, true).powerUsersAreAdministrators);
+}
+
+// Only a folder on a drive of its own letter can be on a local disk; a share is told by its text.
+TEST(FolderTrust, AShareHasNoDriveRoot) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* root;
+  } cases[] = {{L"C:\\Program Files\\Palvo", L"C:\\"}, {L"d:\\", L"d:\\"}, {L"\\\\host\\share\\Palvo", L""},
+               {L"\\\\?\\UNC\\host\\share", L""}, {L"\\\\.\\C:\\Palvo", L""}, {L"\\\\?\\C:\\Palvo", L""},
+               {L"C:Palvo", L""}, {L"1:\\Palvo", L""}, {L"", L""}};
+  for (const auto& c : cases) EXPECT_EQ(DriveRootOf(c.path), c.root);
+}
+
 // The drive's root as Windows 7 makes it: users may make folders there, and own what they make.
 TFolderSecurity DriveRoot() {
   TFolderSecurity root;

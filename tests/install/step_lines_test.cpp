@@ -159,8 +159,9 @@ TEST(WidePath, AFullPathIsWhatTheSystemMakesOfIt) {
   EXPECT_FALSE(IsInsideFolder(L"C:\\ab", L"C:\\a"));
 }
 
-// Whose the per-user part is: the shell's user; without a shell the account that runs the
-// setup; as LocalSystem nobody (an installation for all users).
+// Whose the per-user part is: the shell's user; without a shell the account that runs the setup
+// with its rights without elevation, never an elevated token (the part is left out then); as
+// LocalSystem nobody (an installation for all users).
 TEST(InstallingUser, TheUserAtTheDesktop) {
   const std::wstring admin = L"S-1-5-21-1-2-3-500", standard = L"S-1-5-21-1-2-3-1001";
   const struct {
@@ -170,11 +171,17 @@ TEST(InstallingUser, TheUserAtTheDesktop) {
   } cases[] = {
       {"the administrator at the desktop", {true, admin, admin}, iuShellUser},
       {"a standard user, approved by an administrator", {true, standard, admin}, iuShellUser},
-      {"no shell (a remote or scheduled run)", {false, L"", admin}, iuProcessUser},
+      {"no shell, a token without a twin (Windows XP, UAC off)", {false, L"", admin}, iuProcessUser},
+      {"no shell, not elevated", {false, L"", admin, teLimited}, iuProcessUser},
+      {"no shell, elevated, its twin can be acted with", {false, L"", admin, teFull, true}, iuUnelevatedTwin},
+      {"no shell, elevated, its twin only identifies", {false, L"", admin, teFull, false}, iuLeftOut},
+      {"no shell, elevated, its twin an administrator too", {false, L"", admin, teFull, false, true}, iuProcessUser},
+      {"a shell whose user is unknown, elevated", {true, L"", admin, teFull, false}, iuLeftOut},
       {"a shell whose user is unknown", {true, L"", admin}, iuProcessUser},
       {"LocalSystem in the system's session", {false, L"", LocalSystemSid}, iuNobody},
       {"LocalSystem on a user's desktop", {true, standard, LocalSystemSid}, iuNobody},
       {"a shell of LocalSystem", {true, LocalSystemSid, admin}, iuProcessUser},
+      {"a shell of LocalSystem, elevated", {true, LocalSystemSid, admin, teFull, true}, iuUnelevatedTwin},
   };
   for (const auto& c : cases) EXPECT_EQ(ChooseInstallingUser(c.facts), c.user) << c.what;
 }

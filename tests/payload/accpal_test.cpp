@@ -1,6 +1,6 @@
 // accpal.dll registers its class under the machine's classes, serves it through COM, and
 // unregistration takes back exactly what registration wrote, and only while the registration
-// names that copy of the library; Repair.exe registers again.
+// names that copy of the library. (Repair.exe, which registers it again: repair_test.cpp.)
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -294,28 +294,6 @@ TEST_F(AccpalTest, RegistersUnderTheMachinesClassesWhateverTheUsersHold) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, userClasses + ClassKey)) << "the machine's class goes";
   EXPECT_EQ(elsewhere, ReadStringValue(HKEY_CURRENT_USER, userClasses + ServerKey, nullptr));
   RegDeleteTreeW(HKEY_CURRENT_USER, (userClasses + ClassKey).c_str());
-}
-
-TEST_F(AccpalTest, RepairRegistersTheLibraryBesideItAgain) {
-  const std::wstring folder = MakeTempFolder(L"repair");
-  ASSERT_TRUE(CopyPayloadFiles({L"Repair.exe", L"accpal.dll"}, folder));
-  const std::wstring installed = folder + L"\\accpal.dll";
-  ASSERT_EQ(S_OK, CallExport(installed, "DllRegisterServer"));
-  ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey.c_str()));
-  ULONG version = 0;
-  ASSERT_EQ(REGDB_E_CLASSNOTREG, UseObject(CLSID_PalvoAccess, version));
-
-  EXPECT_EQ(0, RunProgram(folder + L"\\Repair.exe", L"/quiet"));
-  EXPECT_EQ(installed, ReadStringValue(HKEY_CLASSES_ROOT, ClassKey + L"\\InprocServer32", nullptr));
-  EXPECT_EQ(S_OK, UseObject(CLSID_PalvoAccess, version));
-  library_ = installed;  // unregistered by TearDown
-}
-
-TEST_F(AccpalTest, RepairFailsWithoutTheLibrary) {
-  const std::wstring folder = MakeTempFolder(L"repair");
-  ASSERT_TRUE(CopyPayloadFiles({L"Repair.exe"}, folder));
-  EXPECT_EQ(1, RunProgram(folder + L"\\Repair.exe", L"/quiet"));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ClassKey));
 }
 
 }  // namespace
