@@ -185,7 +185,9 @@ void OpenLog(const TSetupOptions& options, const TUserAccount& user) {
     return;
   }
   const TActingAsUser acting(user);
-  OpenSetupLog(options.logFile);
+  if (OpenSetupLog(options.logFile))
+    LogLine(acting.Acting() ? L"The log is written with the rights of the user " + user.Sid()
+                            : std::wstring(L"The log is written with the setup's rights"));
 }
 
 // Everything between the log's opening and its closing: the checks in their order, each of

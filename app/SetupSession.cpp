@@ -214,6 +214,16 @@ TInstallTarget TSetupSession::Target() {
     // Every user's: the links in the all-users folders and the choices as the machine's
     // defaults, each with the machine's rights; nothing in the installing account's profile.
     target.linkFolders = CommonLinkFolders();
+    // Folders every user's shell reads, written with the machine's rights: judged as the program
+    // folder is (no link on the way, only administrators may change them); a link is left out of
+    // one that is not so.
+    const TInstallingAccount account = InstallingAccount(!FWindows.VistaOrLater());
+    for (std::string* folder : {&target.linkFolders.programs, &target.linkFolders.desktop}) {
+      if (folder->empty() || JudgeProgramFolderOnDisk(AnsiToWide(*folder), account) == fvTrusted) continue;
+      LogLine("A folder for all users' links that others than administrators can change, or a link: no links in " +
+              *folder);
+      folder->clear();
+    }
     target.settingsKey = MachineDefaultsKeyW;
     TMachineDefaults defaults;
     defaults.programFolder = FChoices.folders.program;
@@ -275,8 +285,8 @@ void TSetupSession::Finish(const TFinishChoices& finish) {
   if (finish.runRecorder && !FUnattended && !FWindows.VistaOrLater() && FScope == isUser && FUser.Taken()) {
     if (FUser.IsProcessUser())
       TUtils::ShellOpen(recorder);
-    else
-      StartProgramAsUser(FUser, AnsiToWide(recorder));
+    else if (!StartProgramAsUser(FUser, AnsiToWide(recorder)))
+      LogLine("The recorder could not be started as the user");
   }
   if (finish.desktopLink || finish.quickLaunchLink)
     MakeFinishLinks(Target(), recorder, finish.desktopLink, finish.quickLaunchLink);

@@ -2,23 +2,32 @@
 
 #include "OpenFile.h"
 #include "ProductNames.h"
+#include "UserAccount.h"
 #include "WidePath.h"
 
 namespace {
 
 const DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The folder of a path, open, where its path says and no link.
+// A step of the user's runs with the user's rights (the thread acts as the user): in the user's
+// own folders it follows junctions and links as any program of the user does (a profile moved to
+// another disk, a Start Menu or Desktop redirected), since it can reach through them only what
+// the user could anyway. With the machine's rights a folder or file counts only where its path
+// says, through no link.
+bool FollowsLinks() { return ThreadActsAsUser(); }
+
+// The folder of a path, open, where its path says and no link (with the user's rights: open).
 bool FolderIsItself(const std::wstring& folder) {
   TOpenFile open(folder, FILE_READ_ATTRIBUTES, ShareAll, true);
-  return open.Open() && open.NoLink() && open.WhereItSays();
+  return open.Open() && (FollowsLinks() || (open.NoLink() && open.WhereItSays()));
 }
 
 // A file in a folder that is itself, opened without following a link and where its path says.
+// The file itself is never followed: a link named like ours is opened, moved or removed itself.
 TOpenFile OpenOwnFile(const std::wstring& path, DWORD access) {
   if (!FolderIsItself(ParentFolder(path))) return TOpenFile();
   TOpenFile open(path, access, ShareAll);
-  if (open.Open() && !open.WhereItSays()) open.Close();
+  if (open.Open() && !FollowsLinks() && !open.WhereItSays()) open.Close();
   return open;
 }
 
@@ -81,7 +90,7 @@ bool TWindowsStepSystem::RenameFile(const std::wstring& from, const std::wstring
 
 bool TWindowsStepSystem::FolderExists(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && FolderIsItself(path);
 }
 
 bool TWindowsStepSystem::MakeFolder(const std::wstring& path) {
@@ -91,7 +100,7 @@ bool TWindowsStepSystem::MakeFolder(const std::wstring& path) {
 void TWindowsStepSystem::RemoveFolderIfEmpty(const std::wstring& path) {
   if (!FolderIsItself(ParentFolder(path))) return;
   TOpenFile folder(path, DELETE | FILE_READ_ATTRIBUTES, ShareAll, true);
-  if (folder.Open() && folder.WhereItSays()) folder.MarkForDeletion();
+  if (folder.Open() && (FollowsLinks() || folder.WhereItSays())) folder.MarkForDeletion();
 }
 
 bool ReadRegistryTree(HKEY key, TRegistryTree& tree, int depth) {

@@ -26,8 +26,11 @@ std::unique_ptr<TInstallStep> MakeLinkStep(const std::wstring& path, TStepRights
 std::unique_ptr<TInstallStep> LinkStepOfLine(const TJournalLine& line, const TJournalScope& scope);
 
 // A folder made where there was none: the program folder (made on the folder page for this
-// installation: `madeBefore`) or the program group (FolderStep.cpp).
-std::unique_ptr<TInstallStep> MakeFolderStep(const std::wstring& path, TStepRights rights, bool madeBefore);
+// installation: `madeBefore`) or the program group (FolderStep.cpp). A folder that may be missing
+// (`mayBeLeftOut`: the program group, whose links are then left out) fails no installation: its
+// step logs it and is done.
+std::unique_ptr<TInstallStep> MakeFolderStep(const std::wstring& path, TStepRights rights, bool madeBefore,
+                                             bool mayBeLeftOut = false);
 std::unique_ptr<TInstallStep> FolderStepOfLine(const TJournalLine& line, const TJournalScope& scope);
 
 // Registry keys about to change, as they were (KeyStep.cpp). With `unreadableStays`, a key that

@@ -18,6 +18,7 @@
 #include "StepSystem.h"
 #include "Steps.h"
 #include "UninstallEntry.h"
+#include "WidePath.h"
 
 // A file held open for reading, shared for reading only, as long as the object lives.
 // Taken right after the file was written and closed (a handle that may write would keep the
@@ -149,13 +150,19 @@ TStepList TInstallEngine::BuildSteps(std::vector<int>& progressOfStep) {
   const TStepRights linkRights = FTarget.user ? srUser : srMachine;
   if (!FTarget.linkFolders.programs.empty()) {
     const std::string group = JoinPath(FTarget.linkFolders.programs, ProgramGroupName);
-    add(MakeFolderStep(Wide(group), linkRights, false), 0);
+    // A program group that cannot be made leaves its links out, as a link that cannot be saved.
+    add(MakeFolderStep(Wide(group), linkRights, false, true), 0);
     const std::pair<const char*, std::string> links[] = {
         {RecorderLinkName, FRecorderPath}, {WebsiteLinkName, PRODUCT_WEBSITE}, {UninstallLinkName, FUninstallerPath}};
     for (const auto& link : links) {
       const std::string target = link.second;
       add(MakeLinkStep(Wide(JoinPath(group, std::string(link.first) + ".lnk")), linkRights,
-                       [target](const std::wstring& path) {
+                       [target, group](const std::wstring& path) {
+                         // With the machine's rights only into a group that is a folder of its own.
+                         if (!TWindowsStepSystem().FolderExists(Wide(group))) {
+                           LogLine("Link not made: " + WideToAnsi(path) + " (no program group)");
+                           return true;
+                         }
                          SaveShellLink(target, ProgramGroupLinkDescription, "", WideToAnsi(path));
                          return true;  // a link that cannot be saved is left out
                        }),
@@ -214,6 +221,11 @@ void MakeFinishLinks(const TInstallTarget& target, const std::string& recorderPa
   const TStepRights rights = target.user ? srUser : srMachine;
   bool noLinkObject = false;
   auto save = [recorderPath, &noLinkObject](const std::wstring& path) {
+    // With the machine's rights only into a folder of its own (as the user's, where it leads).
+    if (!TWindowsStepSystem().FolderExists(ParentFolder(path))) {
+      LogLine(L"Link not made: " + path + L" (its folder is not where its path says)");
+      return true;
+    }
     try {
       SaveShellLink(recorderPath, DesktopLinkDescription, "", WideToAnsi(path));
     } catch (const ESetupError&) {

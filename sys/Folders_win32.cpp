@@ -52,13 +52,15 @@ std::string TUtils::GetProgramFilesFolder() {
 }
 
 std::string TUtils::GetSpecialFolder(int csidl) {
-  LPITEMIDLIST items = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(FindApplicationMainWindow(), csidl, &items)) || !items) {
-    return std::string();
-  }
+  // A thread that acts as the user asks for that user's folder with the user's token: without
+  // one the shell answers for the process's user (HKEY_CURRENT_USER is the process's), which for
+  // an elevated setup can be the approving administrator.
+  HANDLE token = nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY | TOKEN_IMPERSONATE, TRUE, &token)) token = nullptr;
   char path[MAX_PATH] = "";
-  const BOOL found = SHGetPathFromIDListA(items, path);
-  CoTaskMemFree(items);
+  const bool found =
+      SUCCEEDED(SHGetFolderPathA(FindApplicationMainWindow(), csidl, token, SHGFP_TYPE_CURRENT, path));
+  if (token) CloseHandle(token);
   return found ? std::string(path) : std::string();
 }
 

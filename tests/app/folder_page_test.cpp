@@ -5,7 +5,29 @@
 #include "FileNames.h"
 #include "TUtils.h"
 
+#include <aclapi.h>
+
 namespace {
+
+// Whether the folder's access list lets everyone read it: a folder made plainly passes on its
+// parent's, which does (under Wine, the mode of a plain folder); the protected program folder
+// lets nobody but the account, administrators and SYSTEM.
+bool EveryoneMayRead(const std::string& folder) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                            nullptr, &descriptor) != ERROR_SUCCESS)
+    return true;
+  bool everyone = !dacl;
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    if (GetAce(dacl, i, reinterpret_cast<void**>(&ace)) && ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+        (ace->Mask & (FILE_READ_DATA | GENERIC_READ | GENERIC_ALL)) && IsWellKnownSid(&ace->SidStart, WinWorldSid))
+      everyone = true;
+  }
+  LocalFree(descriptor);
+  return everyone;
+}
 
 TEST_F(WizardTest, FolderDefaults) {
   Open();
@@ -138,6 +160,11 @@ TEST_P(BrowseTest, MissingFolderIsCreatedOnOk) {
   EXPECT_EQ(env.boxes[0].type, static_cast<UINT>(MB_OKCANCEL));
   EXPECT_TRUE(FolderExists(scratch + "\\new"));
   EXPECT_EQ(ProgramEdit(), scratch + "\\new");
+  // Made as the folder page makes a typed one outside Program Files: protected, and so taken.
+  EXPECT_FALSE(EveryoneMayRead(scratch + "\\new"));
+  EXPECT_TRUE(EveryoneMayRead(scratch)) << "the control: a folder made plainly";
+  form->btnNext.Click();
+  EXPECT_EQ(form->PageState(), 2) << "the folder made in the dialog is accepted";
 }
 
 TEST_P(BrowseTest, MissingFolderStaysMissingOnCancel) {

@@ -3,6 +3,7 @@
 #include "BrowseFolder.h"
 #include "FileNames.h"
 #include "TUtils.h"
+#include "UserAccount.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -100,6 +101,39 @@ TEST(SpecialFolder, GivesTheShellPathOrNothing) {
   ASSERT_FALSE(documents.empty());
   EXPECT_TRUE(IsFolder(documents)) << documents;
   EXPECT_EQ(TUtils::GetSpecialFolder(0x7f), "");  // no such special folder
+}
+
+// A thread that acts as the user gets that user's Documents, from the user's token; without a
+// token the shell answers from HKEY_CURRENT_USER, which is the process's (here made to name
+// another folder, as an approving administrator's would).
+TEST(SpecialFolder, OfTheUserTheThreadActsAs) {
+  const std::string documents = TUtils::GetSpecialFolder(CSIDL_PERSONAL);
+  ASSERT_FALSE(documents.empty());
+  HKEY other = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\RezezuTest\\OtherUser", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &other, nullptr),
+            ERROR_SUCCESS);
+  const wchar_t elsewhere[] = L"C:\\OtherUsersDocuments";
+  CreateDirectoryW(elsewhere, nullptr);
+  for (const wchar_t* key : {L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                             L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"})
+    ASSERT_EQ(RegSetKeyValueW(other, key, L"Personal", REG_SZ, elsewhere, sizeof elsewhere), ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, other), ERROR_SUCCESS);
+  const std::string withoutToken = TUtils::GetSpecialFolder(CSIDL_PERSONAL);
+  std::string actingAsUser;
+  {
+    TUserAccount user;
+    ASSERT_TRUE(user.TakeProcessUser());
+    const TActingAsUser acting(user);
+    ASSERT_TRUE(acting.Acting());
+    actingAsUser = TUtils::GetSpecialFolder(CSIDL_PERSONAL);
+  }
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(other);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\RezezuTest");
+  RemoveDirectoryW(elsewhere);
+  EXPECT_EQ(withoutToken, "C:\\OtherUsersDocuments") << "the process's HKEY_CURRENT_USER names the other folder";
+  EXPECT_EQ(actingAsUser, documents) << "the user's own Documents, whatever the process's registry says";
 }
 
 TEST(DefaultRecordFolders, AreCreatedUnderTheDocumentsFolder) {

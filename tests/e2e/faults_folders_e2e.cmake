@@ -15,7 +15,8 @@ endforeach()
 rz_table_case_names(shell_folder_cases ${source} ShellFolderCases)
 foreach(case IN LISTS shell_folder_cases)
   rz_add_e2e_scenario(e2e_ShellFolder_${case} faults_folders_e2e
-                      FILTER Cases/ShellFolderFaults.InstallsWithoutThatLink/${case})
+                      FILTER Cases/ShellFolderFaults.InstallsWithoutThatLink/${case}
+                      ENV RZ_LOCKED_FOLDER=${faults_locked_folder})
 endforeach()
 
 if(RZ_RUNS_UNDER_WINE)
@@ -36,4 +37,5 @@ if(RZ_RUNS_UNDER_WINE)
   foreach(case IN LISTS program_folder_cases)
     set_tests_properties(e2e_ProgramFolder_${case} PROPERTIES FIXTURES_REQUIRED faults_locked_folder)
   endforeach()
+  set_tests_properties(e2e_ShellFolder_ProgramGroupCannotBeMade PROPERTIES FIXTURES_REQUIRED faults_locked_folder)
 endif()

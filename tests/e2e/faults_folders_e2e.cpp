@@ -127,6 +127,7 @@ struct ShellFolderCase {
   const wchar_t* removedValue;  // the "Shell Folders" value deleted before Install
   bool quickLaunchFolder;       // whether the Quick Launch folder exists
   bool groupMade, desktopLinkMade, quickLaunchLinkMade;
+  bool programsLocked = false;  // the "Programs" value names a folder in which nothing can be made
 };
 
 void PrintTo(const ShellFolderCase& c, std::ostream* out) { *out << c.name; }
@@ -137,6 +138,8 @@ const ShellFolderCase ShellFolderCases[] = {
     {"AppDataMissing", L"AppData", true, true, true, false},
     {"QuickLaunchFolderMissing", nullptr, false, true, true, false},
     {"QuickLaunchFolderPresent", nullptr, true, true, true, true},
+    // A program group that cannot be made leaves its links out; the installation goes on.
+    {"ProgramGroupCannotBeMade", nullptr, true, false, true, true, true},
 };
 
 class ShellFolderFaults : public EndToEnd, public ::testing::WithParamInterface<ShellFolderCase> {};
@@ -178,6 +181,13 @@ TEST_P(ShellFolderFaults, InstallsWithoutThatLink) {
   if (c.removedValue) {
     ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, ShellFoldersKey, c.removedValue), ERROR_SUCCESS);
   }
+  const std::wstring locked = LockedFolder();
+  if (c.programsLocked) {
+    ASSERT_FALSE(locked.empty()) << "the run needs RZ_LOCKED_FOLDER";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, ShellFoldersKey, L"Programs", REG_SZ, locked.c_str(),
+                              static_cast<DWORD>((locked.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
   wizard.Press(txInstall);
   ASSERT_TRUE(wizard.WaitForPage(txFinishTitle, true)) << "the installation succeeds";
   EXPECT_FALSE(wizard.ShowsText(txInstallationFailed));
@@ -196,6 +206,10 @@ TEST_P(ShellFolderFaults, InstallsWithoutThatLink) {
     ExpectProgramGroup();
   } else {
     EXPECT_FALSE(Exists(programs + L"\\" + Product)) << "no program group";
+  }
+  if (c.programsLocked) {
+    EXPECT_FALSE(Exists(locked + L"\\" + Product)) << "no program group in the folder that keeps it out";
+    EXPECT_EQ(ReadFile(locked + L"\\keep.txt"), KeptText);
   }
   ExpectFinishLink(desktop + LinkName, c.desktopLinkMade);
   ExpectFinishLink(quickLaunch + LinkName, c.quickLaunchLinkMade);

@@ -77,12 +77,15 @@ TEST_F(Rights, TheUsersPartRunsWithTheRightsOfTheUserAtTheDesktop) {
   ExpectInstalledFiles();
   ExpectProgramGroup();
   EXPECT_NE(ReadFile(L"C:\\user.log").find("The user's part for: S-1-5-"), std::string::npos);
+  // A log the caller names is never written with more than the user's rights.
+  EXPECT_NE(ReadFile(L"C:\\user.log").find("The log is written with the rights of the user S-1-5-"), std::string::npos);
 
   shell.Terminate();
   shell.WaitForExit(10s);
   ASSERT_TRUE(WindowDriver::WaitUntil([] { return GetShellWindow() == nullptr; }, 20s));
   EXPECT_EQ(RunSetup(L"/S"), 0);
   EXPECT_EQ(SettingText(L"apppath"), ProgramFolder()) << "without a shell the setup's own account is the user";
+
 }
 
 // A parent of the program folder renamed, and another made in its place with a folder of the
@@ -163,6 +166,136 @@ TEST_F(Rights, ALogIsAFileOfItsOwnAndNeverReachedThroughALink) {
   HANDLE search = FindFirstFileW((folder + L"\\real\\REzezuSetup-*.log").c_str(), &found);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "made through the temporary folder's link";
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+// The folders of RZ_FOLDER_LINKS (the fixture of rights_e2e.cmake, made on the Linux side) on Wine's
+// Z: drive: "<name>-link" leads to "<name>".
+std::wstring FolderLinks() {
+  char links[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA("RZ_FOLDER_LINKS", links, MAX_PATH)) return {};
+  std::wstring folder = L"Z:";
+  for (const char* c = links; *c; ++c) folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  return folder;
+}
+
+bool AnyFile(const std::wstring& pattern) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+void SetShellFolder(HKEY root, const wchar_t* name, const std::wstring& folder) {
+  for (const wchar_t* key : {L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                             L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"})
+    RegSetKeyValueW(root, key, name, REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+}
+
+// The user's Start Menu and Desktop redirected through links (a profile moved with a junction):
+// the user's part runs with the user's rights, so it follows them as any program of the user
+// does, and the links land where they lead.
+TEST_F(Rights, TheUsersOwnFoldersReachedThroughALinkGetTheirLinks) {
+  const std::wstring links = FolderLinks();
+  ASSERT_FALSE(links.empty()) << "the fixture's folder of links";
+  ASSERT_TRUE(Exists(links + L"\\programs\\")) << Narrow(links);
+  SetShellFolder(HKEY_CURRENT_USER, L"Programs", links + L"\\programs-link");
+  SetShellFolder(HKEY_CURRENT_USER, L"Desktop", links + L"\\desktop-link");
+  ASSERT_EQ(RunSetup(L"/S /LOG=C:\\links.log"), 0) << ReadFile(L"C:\\links.log");
+  for (const wchar_t* name : {L"Quorvel Palvo Recorder", L"Quorvel Recorder Website",
+                              L"Uninstall Quorvel Palvo Recorder"})
+    EXPECT_TRUE(FileExists(links + L"\\programs\\" + Product + L"\\" + name + L".lnk")) << Narrow(name);
+  EXPECT_TRUE(FileExists(links + L"\\desktop" + L"\\Quorvel Palvo Recorder.lnk"));
+  ExpectInstalledFiles();
+  const std::string log = ReadFile(L"C:\\links.log");
+  EXPECT_NE(log.find("Link made: "), std::string::npos) << "the steps acting as the user are in the log";
+  EXPECT_EQ(log.find("A library was loaded while acting as the user"), std::string::npos) << log;
+
+  // A reinstallation moves the earlier links aside and puts them back or drops them, through the
+  // links all the same.
+  ASSERT_EQ(RunSetup(L"/S"), 0);
+  EXPECT_TRUE(FileExists(links + L"\\programs\\" + Product + L"\\Quorvel Palvo Recorder.lnk"));
+}
+
+// For all users the links go into folders every user's shell reads, with the machine's rights:
+// a program group that is a link to another place gets none (the installation goes on, and says
+// so), and a folder for all users' links that is a link is not used either.
+TEST_F(Rights, AllUsersLinksNeverGoThroughALink) {
+  const std::wstring links = FolderLinks();
+  ASSERT_FALSE(links.empty()) << "the fixture's folder of links";
+  SetShellFolder(HKEY_LOCAL_MACHINE, L"Common Programs", links + L"\\common");
+  SetShellFolder(HKEY_LOCAL_MACHINE, L"Common Desktop", links + L"\\common-desktop-link");
+  ASSERT_EQ(RunSetup(L"/S /ALLUSERS /LOG=C:\\common.log"), 0) << ReadFile(L"C:\\common.log");
+  const std::string log = ReadFile(L"C:\\common.log");
+  EXPECT_FALSE(AnyFile(links + L"\\group\\*.lnk")) << "made through the program group's link";
+  EXPECT_FALSE(FileExists(links + L"\\common-desktop\\Quorvel Palvo Recorder.lnk")) << "made through the desktop's link";
+  EXPECT_NE(log.find("Folder not made, what goes into it is left out: " + Narrow(links) + "\\common\\Quorvel Palvo Recorder"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("The log is written with the setup's rights"), std::string::npos) << "for all users";
+  ExpectInstalledFiles();
+}
+
+// A program folder that is not on a local fixed disk: refused before anything is made there, on
+// the folder page and in a silent run (1603, the reason in the log). The run's drives (see
+// rights_e2e.cmake): D: a network drive, E: a removable disk, F: an optical one, each a Linux
+// folder the test can look into; a share is refused from its name alone.
+struct NotLocalCase {
+  const char* name;
+  std::wstring folder;
+  UINT driveType;  // what the system must say of the drive's root (0: a share, nothing asked)
+};
+
+void PrintTo(const NotLocalCase& c, std::ostream* out) { *out << c.name; }
+
+const NotLocalCase NotLocalCases[] = {
+    {"NetworkDrive", L"D:\\Palvo", DRIVE_REMOTE},
+    {"RemovableDisk", L"E:\\Palvo", DRIVE_REMOVABLE},
+    {"OpticalDisk", L"F:\\Palvo", DRIVE_CDROM},
+    {"Share", L"\\\\localhost\\share\\Palvo", 0},
+};
+
+class NotLocal : public EndToEnd, public ::testing::WithParamInterface<NotLocalCase> {};
+
+TEST_P(NotLocal, AProgramFolderNotOnALocalFixedDiskIsRefused) {
+  const NotLocalCase& c = GetParam();
+  if (c.driveType != 0) {
+    ASSERT_EQ(GetDriveTypeW(c.folder.substr(0, 3).c_str()), c.driveType) << "the run's drive types";
+    ASSERT_FALSE(Exists(c.folder));
+  }
+  WindowDriver silent;
+  ASSERT_TRUE(silent.Launch(options.setup, {}, L"/S /LOG=C:\\notlocal.log \"/DIR=" + c.folder + L"\""));
+  EXPECT_EQ(silent.WaitForExit(60s), 1603);
+  EXPECT_NE(ReadFile(L"C:\\notlocal.log").find("The program folder is not on a local fixed disk: " + Narrow(c.folder)),
+            std::string::npos)
+      << ReadFile(L"C:\\notlocal.log");
+
+  Wizard wizard(L"en");
+  ASSERT_TRUE(wizard.StartOnFolderPage());
+  WindowDriver::SetText(wizard.Edits().at(0).handle, c.folder);
+  wizard.Press(txNext);
+  EXPECT_EQ(wizard.Answer(IDOK),
+            L"This program folder cannot be used: it is on a network share or drive, or on a removable or optical "
+            L"disk, where others can change the programs that run with administrator rights. Please choose a folder "
+            L"on a local hard disk.");
+  EXPECT_TRUE(wizard.ShowsText(txFolderTitle)) << "the folder page stays";
+  wizard.Press(txExit);
+  EXPECT_EQ(wizard.driver.WaitForExit(30s), 1602);
+  if (c.driveType != 0) EXPECT_FALSE(Exists(c.folder)) << "nothing was made there";
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, EntryKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotLocal, ::testing::ValuesIn(NotLocalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What decides is the Windows that runs: Wine imitating Windows 10 says 6.2 through GetVersionEx
+// to a program whose manifest names Windows 7 at the latest, as Windows does (and as a
+// compatibility layer in the user's registry would make it say anything).
+TEST_F(Rights, TheWindowsVersionIsTheOneThatRuns) {
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine", L"Version", REG_SZ, L"win10", 12), ERROR_SUCCESS);
+  ASSERT_EQ(RunSetup(L"/S /LOG=C:\\version.log"), 0);
+  EXPECT_NE(ReadFile(L"C:\\version.log").find("Windows version: 10.0."), std::string::npos)
+      << ReadFile(L"C:\\version.log");
 }
 
 // Below Windows 6 nothing asks for administrator rights: a user without them is told so, before

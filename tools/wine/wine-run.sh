@@ -10,7 +10,9 @@
 #   --x11         a real X display (Xvfb when there is none) instead of Wine's null driver
 #   --no-display  Wine's X11 driver without any display: no window can be created
 #   --dpi DPI     the display's dots per inch (96 is 100 %, 144 is 150 %, 192 is 200 %)
-#   --drive       a drive of the prefix whose root is the Linux folder ("y=/mnt/small")
+#   --drive       a drive of the prefix whose root is the Linux folder ("y=/mnt/small"), of
+#                 the drive type given after a comma ("d=/srv/share,network"; also floppy,
+#                 cdrom, hd)
 set -uo pipefail
 template= work= name=run timeout=120 locale=en_US.UTF-8 x11=0 no_display=0 keep=0 envs=() dpi= drives=()
 while [ $# -gt 0 ]; do
@@ -50,7 +52,11 @@ if [ -n "$dpi" ]; then
   sed -i "/^\[Control Panel\\\\\\\\Desktop\]/a \"LogPixels\"=dword:$hex" "$run/prefix/user.reg"
 fi
 for drive in "${drives[@]}"; do
-  ln -sfn "${drive#*=}" "$run/prefix/dosdevices/${drive%%=*}:"
+  letter=${drive%%=*} target=${drive#*=} type=
+  case $target in *,*) type=${target##*,} target=${target%,*} ;; esac
+  ln -sfn "$target" "$run/prefix/dosdevices/$letter:"
+  # Wine's mount manager reads the drives' types when its server starts.
+  [ -n "$type" ] && printf '\n[Software\\\\Wine\\\\Drives] 1700000000\n"%s:"="%s"\n' "$letter" "$type" >>"$run/prefix/system.reg"
 done
 if [ $x11 = 1 ] || [ $no_display = 1 ]; then
   sed -i 's/^"Graphics"="null"/"Graphics"="x11"/' "$run/prefix/user.reg"
