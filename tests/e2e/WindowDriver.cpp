@@ -100,13 +100,17 @@ void WindowDriver::Terminate() {
   }
 }
 
+// A process that has ended shows no window any more: a wait for one ends then, and says so
+// (Ended()), rather than running out its time as if the program were only slow.
+bool WindowDriver::Ended() const { return process_.hProcess && !Running(); }
+
 HWND WindowDriver::WaitForMainWindow(std::chrono::milliseconds timeout) {
   HWND found = nullptr;
   WaitUntil(
       [&] {
         for (HWND w : TopLevelWindowsOf(processId_))
           if (ClassOf(w) != L"#32770") found = w;
-        return found != nullptr;
+        return found != nullptr || Ended();
       },
       timeout);
   return found;
@@ -120,7 +124,7 @@ HWND WindowDriver::FindMessageBox() const {
 
 HWND WindowDriver::WaitForMessageBox(std::chrono::milliseconds timeout) {
   HWND found = nullptr;
-  WaitUntil([&] { return (found = FindMessageBox()) != nullptr; }, timeout);
+  WaitUntil([&] { return (found = FindMessageBox()) != nullptr || Ended(); }, timeout);
   return found;
 }
 

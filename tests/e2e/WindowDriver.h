@@ -36,6 +36,8 @@ public:
   void Terminate();
   DWORD ProcessId() const { return processId_; }
   bool Running() const;
+  // Started, and ended since.
+  bool Ended() const;
 
   // The first visible top-level window of the process whose class is not a message box's.
   HWND WaitForMainWindow(std::chrono::milliseconds timeout);

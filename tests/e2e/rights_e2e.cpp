@@ -306,8 +306,12 @@ TEST_F(Rights, BelowWindows6WithoutAdministratorRightsTheSetupSaysSo) {
   ASSERT_NE(user, nullptr);
   WindowDriver wizard;
   ASSERT_TRUE(wizard.LaunchAs(user, options.setup));
-  HWND box = wizard.WaitForMessageBox(30s);
-  ASSERT_NE(box, nullptr);
+  // The wait only catches a hang: the first window of a prefix also starts Wine's desktop, and
+  // under the whole suite's load that has taken longer than half a minute.
+  HWND box = wizard.WaitForMessageBox(120s);
+  ASSERT_NE(box, nullptr) << (wizard.Ended() ? "the setup ended before it showed a box, with " +
+                                                   std::to_string(wizard.WaitForExit(0s))
+                                             : std::string("no box within two minutes"));
   EXPECT_EQ(WindowDriver::MessageBoxText(box),
             L"Administrator rights are needed to install Quorvel Palvo Recorder. Nothing was installed. Please log on "
             L"as an administrator and run the setup again.");
