@@ -20,7 +20,6 @@
 #include "ProductNames.h"
 #include "SetupLock.h"
 #include "SetupLog.h"
-#include "ShellLinks.h"
 #include "StepRights.h"
 #include "StepSystem.h"
 #include "TUtils.h"

@@ -79,23 +79,6 @@ bool SaveShellLink(const std::string& target, const std::string& description, co
   return saved;
 }
 
-void LoadLibrariesOfTheUsersPart() {
-  // By name: the library search was narrowed to the system folder at start-up. Loaded for the
-  // life of the process, as the delay-loaded imports would be.
-  for (const wchar_t* name : {L"advapi32.dll", L"ole32.dll", L"oleaut32.dll", L"shell32.dll", L"userenv.dll"})
-    LoadLibraryW(name);
-  TComInitialization com;
-  IShellLinkW* link = nullptr;
-  IPersistFile* file = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                 reinterpret_cast<void**>(&link))))
-    link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  Release(file);
-  Release(link);
-  wchar_t documents[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents);
-}
-
 void TUtils::CreateShellLink(const std::string& target, const std::string& description,
                              const std::string& arguments, const std::string& linkName, int location) {
   std::string folder = LinkFolder(HKEY_CURRENT_USER, location);

@@ -29,11 +29,6 @@ extern const char DesktopLinkDescription[];
 bool SaveShellLink(const std::string& target, const std::string& description, const std::string& arguments,
                    const std::string& linkPath);
 
-// Loads the libraries the user's part needs (the shell's, COM's, and what one shell link object
-// loads), before any thread acts as the user: a library first loaded while a thread acts as
-// the user would find drive letters through that user's own device map.
-void LoadLibrariesOfTheUsersPart();
-
 // The folders an installation puts its links in; empty where there is none.
 struct TLinkFolders {
   std::string programs;     // the "Programs" folder (the program group goes inside)

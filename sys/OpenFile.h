@@ -58,6 +58,15 @@ private:
   mutable bool FInformationKnown = false;
 };
 
+// The system's SetFileInformationByHandle; null on Windows XP, which came before it.
+using TSetFileInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+TSetFileInformation SetFileInformationFunction();
+// Marks the open file or folder (opened with DELETE) for deletion when its handle closes. Without
+// `setInformation` (Windows XP) the handle is closed and the path deleted: XP knows no elevation,
+// so no unelevated process of the user races the elevated one between the two. A folder only when
+// empty.
+bool MarkOpenFileForDeletion(HANDLE& handle, const std::wstring& path, TSetFileInformation setInformation);
+
 // A path with its short (8.3) names written out long; a path whose end is missing keeps it.
 std::wstring LongPathOf(const std::wstring& path);
 #endif

@@ -93,21 +93,30 @@ bool TOpenFile::Identity(std::uint64_t& volume, std::uint64_t& index) const {
   return true;
 }
 
-bool TOpenFile::MarkForDeletion() {
-  using TSetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-  static const auto setInformation = reinterpret_cast<TSetInformation>(reinterpret_cast<void*>(
+TSetFileInformation SetFileInformationFunction() {
+  static const auto setInformation = reinterpret_cast<TSetFileInformation>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
-  if (!Open()) return false;
+  return setInformation;
+}
+
+bool MarkOpenFileForDeletion(HANDLE& handle, const std::wstring& path, TSetFileInformation setInformation) {
+  if (handle == INVALID_HANDLE_VALUE) return false;
   if (!setInformation) {
-    // Windows XP: no elevation, no unelevated process of the user to race with.
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool folder = GetFileInformationByHandle(FHandle, &information) &&
+    const bool folder = GetFileInformationByHandle(handle, &information) &&
                         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    Close();
-    return folder ? RemoveDirectoryW(FPath.c_str()) != FALSE : DeleteFileW(FPath.c_str()) != FALSE;
+    CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+    return !path.empty() && (folder ? RemoveDirectoryW(path.c_str()) != FALSE : DeleteFileW(path.c_str()) != FALSE);
   }
   FILE_DISPOSITION_INFO disposition{TRUE};
-  return setInformation(FHandle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+  return setInformation(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+bool TOpenFile::MarkForDeletion() {
+  if (!Open()) return false;
+  FInformationKnown = false;
+  return MarkOpenFileForDeletion(FHandle, FPath, SetFileInformationFunction());
 }
 
 std::wstring LongPathOf(const std::wstring& path) {

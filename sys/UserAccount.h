@@ -104,6 +104,12 @@ private:
 // has it to deny only); false when it cannot be read.
 bool LinkedTokenIsAdministrator(HANDLE token);
 
+// Loads the libraries the user's part needs (the shell's, COM's, and what one shell link object
+// loads), before any thread acts as the user: a library first loaded while a thread acts as the
+// user would find drive letters through that user's own device map. COM is initialised on the
+// calling thread for the while.
+void LoadLibrariesOfTheUsersPart();
+
 // Whether the calling thread acts with another token than the process's (TActingAsUser).
 bool ThreadActsAsUser();
 

@@ -2,6 +2,9 @@
 
 #include "SetupLog.h"
 
+#include <objbase.h>
+#include <shlobj.h>
+
 #include <vector>
 
 #include <sddl.h>
@@ -233,6 +236,24 @@ bool LogLibrariesLoadedWhileActingAsUser() {
             : nullptr;
   static void* cookie = nullptr;
   return cookie || (registerNotification && registerNotification(0, LibraryLoaded, nullptr, &cookie) == 0);
+}
+
+void LoadLibrariesOfTheUsersPart() {
+  // By name: the library search was narrowed to the system folder at start-up. Loaded for the
+  // life of the process, as the delay-loaded imports would be.
+  for (const wchar_t* name : {L"advapi32.dll", L"ole32.dll", L"oleaut32.dll", L"shell32.dll", L"userenv.dll"})
+    LoadLibraryW(name);
+  const bool com = SUCCEEDED(CoInitialize(nullptr));
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link))))
+    link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+  if (file) file->Release();
+  if (link) link->Release();
+  wchar_t documents[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents);
+  if (com) CoUninitialize();
 }
 
 bool ThreadActsAsUser() {

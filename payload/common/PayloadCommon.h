@@ -3,6 +3,7 @@
 // The product's names (caption, mutex, settings key) come from ProductNames.h.
 #include <windows.h>
 #include <string>
+#include <vector>
 
 #include "LibrarySearch.h"
 #include "PayloadPaths.h"
@@ -21,6 +22,9 @@ using ::RestrictLibrarySearchToSystemFolder;
 // The full path of the running program, and its folder without a trailing backslash.
 std::wstring OwnPath();
 std::wstring OwnFolder();
+
+// The arguments of the program's command line, its name left out.
+std::vector<std::wstring> CommandLineArguments();
 
 // True when the program's command line holds the switch (for example L"/quiet"),
 // compared without regard to case.

@@ -13,7 +13,9 @@ namespace {
 // Search flags of LoadLibraryEx (Windows 7 with its loader update and later).
 const DWORD LoadLibrarySearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 
-std::vector<std::wstring> Arguments() {
+}  // namespace
+
+std::vector<std::wstring> CommandLineArguments() {
   std::vector<std::wstring> arguments;
   int count = 0;
   wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -23,7 +25,6 @@ std::vector<std::wstring> Arguments() {
   return arguments;
 }
 
-}  // namespace
 
 std::wstring OwnPath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -42,13 +43,13 @@ std::wstring OwnFolder() {
 }
 
 bool HasSwitch(const wchar_t* switchName) {
-  for (const std::wstring& argument : Arguments())
+  for (const std::wstring& argument : CommandLineArguments())
     if (lstrcmpiW(argument.c_str(), switchName) == 0) return true;
   return false;
 }
 
 bool OnlyKnownSwitches(const wchar_t* const* knownSwitches, std::size_t count) {
-  for (const std::wstring& argument : Arguments()) {
+  for (const std::wstring& argument : CommandLineArguments()) {
     bool known = false;
     for (std::size_t i = 0; i < count && !known; ++i) known = lstrcmpiW(argument.c_str(), knownSwitches[i]) == 0;
     if (!known) return false;

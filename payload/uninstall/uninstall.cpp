@@ -3,7 +3,9 @@
 // desktop and Quick Launch links and the entry in Windows' list of installed programs. The
 // recordings and the settings stay, the current user's and every other user's.
 //
-// Switch: /quiet  no questions and no messages (the answer to the confirmation is yes)
+// Switches: /quiet, /S, /SILENT, /VERYSILENT  no questions and no messages (the answer to the
+//                                             confirmation is yes)
+//           /LOG[=file]                        a log, as the setup writes one
 //
 // It acts only on a real installation: the files that the setup recorded in its own folder
 // (uninstall.dat, written by the elevated setup into the folder it protects) and only while
@@ -38,11 +40,13 @@
 #include "PayloadCommon.h"
 #include "ProductFiles.h"
 #include "ProgramFolder.h"
+#include "SetupLog.h"
 #include "SetupLock.h"
 #include "Sha256.h"
 #include "ShellFolderValue.h"
 #include "StepRights.h"
 #include "StepSystem.h"
+#include "UninstallCommandLine.h"
 #include "UninstallPlan.h"
 #include "UserAccount.h"
 #include "WidePath.h"
@@ -51,17 +55,17 @@
 namespace {
 
 // Exit codes (see README.md).
+// Windows Installer's numbers where one fits, which deployment tools know.
 enum TExitCode {
   ecRemoved = 0,
   ecCancelled = 1,
   ecRecorderRunning = 2,
   ecIncomplete = 3,
-  ecNotInstallation = 4,
   ecUnknownSwitch = 5,
-  ecSetupRunning = 6,
+  ecNotInstallation = 1605,   // ERROR_UNKNOWN_PRODUCT: nothing of ours is installed here
+  ecSetupRunning = 1618,      // ERROR_INSTALL_ALREADY_RUNNING
+  ecRestartNeeded = 3010,     // ERROR_SUCCESS_REBOOT_REQUIRED: a held file goes at the next start
 };
-
-const wchar_t* const KnownSwitches[] = {L"/quiet"};
 const wchar_t* const ComServerName = L"accpal.dll";
 const wchar_t* const WebsiteAddress = RZ_PRODUCT_WEBSITE_W;
 
@@ -92,7 +96,11 @@ const wchar_t* const EarlierRunUntrustedText =
     L"administrator to check the installation.";
 const wchar_t* const UnknownSwitchText =
     L"The uninstaller does not know this command line. Nothing was removed.\n\n"
-    L"Use: uninstall.exe [/quiet]";
+    L"Use: uninstall.exe [/quiet | /S | /SILENT | /VERYSILENT] [/LOG[=file]]";
+const wchar_t* const RestartNeededText =
+    L"Quorvel Palvo Recorder was removed from your computer.\n\n"
+    L"A program still uses some of its files: they, and the uninstaller itself, are removed when Windows starts "
+    L"the next time.";
 
 // A text value of an open key; empty when missing or of another type.
 std::wstring ReadText(HKEY key, const wchar_t* valueName) {
@@ -111,9 +119,10 @@ std::wstring CommonFolder(int csidl) {
                                                                                          : std::wstring();
 }
 
-// Where the installation's links are: the user's folders, or for all users the all-users
-// "Programs" and desktop folders (Quick Launch has none).
-TUninstallFolders LinkFolders(const std::wstring& programFolder, TInstallScope scope) {
+// Where the installation's links are: the folders of the user at the desktop (read from that
+// user's registry, with that user's rights: the account that approved the elevation has its own),
+// or for all users the all-users "Programs" and desktop folders (Quick Launch has none).
+TUninstallFolders LinkFolders(const std::wstring& programFolder, TInstallScope scope, const TUserAccount& user) {
   TUninstallFolders folders;
   folders.program = programFolder;
   if (scope == isAllUsers) {
@@ -121,9 +130,13 @@ TUninstallFolders LinkFolders(const std::wstring& programFolder, TInstallScope s
     folders.desktop = CommonFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
     return folders;
   }
-  folders.programs = ReadShellFolderValue(HKEY_CURRENT_USER, L"Programs");
-  folders.desktop = ReadShellFolderValue(HKEY_CURRENT_USER, L"Desktop");
-  folders.appData = ReadShellFolderValue(HKEY_CURRENT_USER, L"AppData");
+  const TActingAsUser acting(user);
+  const HKEY hive = user.Taken() ? OpenUserHive(user.Sid(), KEY_READ) : nullptr;
+  const HKEY key = hive ? hive : HKEY_CURRENT_USER;
+  folders.programs = ReadShellFolderValue(key, L"Programs");
+  folders.desktop = ReadShellFolderValue(key, L"Desktop");
+  folders.appData = ReadShellFolderValue(key, L"AppData");
+  if (hive) RegCloseKey(hive);
   return folders;
 }
 
@@ -161,13 +174,16 @@ public:
   explicit TOwnFile(const std::wstring& path)
       : FHandle(CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)),
-        FError(FHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS) {}
+        FError(FHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS),
+        FPath(path) {}
   ~TOwnFile() { Close(); }
   TOwnFile(const TOwnFile&) = delete;
   TOwnFile& operator=(const TOwnFile&) = delete;
 
   bool Open() const { return FHandle != INVALID_HANDLE_VALUE; }
   bool Gone() const { return !Open() && IsGone(FError); }
+  // Not opened because another program holds it without sharing it.
+  bool Held() const { return !Open() && (FError == ERROR_SHARING_VIOLATION || FError == ERROR_LOCK_VIOLATION); }
   HANDLE Handle() const { return FHandle; }
   void Close() {
     if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
@@ -197,27 +213,14 @@ public:
   // (Windows XP, which knows no elevation to guard against).
   std::wstring FinalPath() const { return FinalPathOf(FHandle); }
 
-  // Deletes the file it is open on; the file goes when the handle closes.
-  bool Delete() {
-    using TSetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-    static const auto setInformation = reinterpret_cast<TSetInformation>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
-    if (!Open()) return false;
-    if (setInformation) {
-      FILE_DISPOSITION_INFO disposition{TRUE};
-      const bool marked = setInformation(FHandle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
-      Close();
-      return marked;
-    }
-    // Windows XP: no elevation, no unelevated process of the user to race with.
-    std::wstring path = FinalPathOf(FHandle);
-    Close();
-    return !path.empty() && DeleteFileW(path.c_str());
-  }
+  // Deletes the file it is open on; the file goes when the handle closes (on Windows XP, by its
+  // path: MarkOpenFileForDeletion).
+  bool Delete() { return MarkOpenFileForDeletion(FHandle, FPath, SetFileInformationFunction()); }
 
 private:
   HANDLE FHandle;
   DWORD FError;
+  std::wstring FPath;
 };
 
 // Where a folder leads in the end (links and junctions on its way followed); empty when it
@@ -330,20 +333,34 @@ bool RemoveLinks(const TUninstallPlan& plan, const std::wstring& programFolder, 
 // --- the program files ---
 
 // Removes the recorded program files that are still as recorded (a file that another
-// program has replaced since is not ours) but the uninstaller's own; false when one stays.
+// program has replaced since is not ours) but the uninstaller's own; false when one stays. A
+// file another program holds goes at the next start of Windows (`later`), as Windows Installer
+// leaves it: the product is removed all the same.
 bool RemoveFiles(const std::vector<TRecordedFile>& files, const std::wstring& programFolder,
-                 const std::wstring& ownPath) {
+                 const std::wstring& ownPath, bool& later) {
   bool complete = true;
   for (const TRecordedFile& recorded : files) {
     const std::wstring path = payload::JoinPath(programFolder, recorded.name);
     if (SamePath(path, ownPath)) continue;
     TOwnFile file(path);
     if (file.Gone()) continue;
-    if (!file.Open()) {
-      complete = false;  // held by another program
+    if (file.Held() && MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+      LogLine(L"Held by another program, removed at the next start of Windows: " + path);
+      later = true;
       continue;
     }
-    if (IsAsRecorded(file, recorded.sha256)) complete = file.Delete() && complete;
+    if (!file.Open()) {
+      LogLine(L"Not removed: " + path);
+      complete = false;
+      continue;
+    }
+    if (!IsAsRecorded(file, recorded.sha256)) {
+      LogLine(L"No longer as installed, kept: " + path);
+      continue;
+    }
+    const bool deleted = file.Delete();
+    LogLine((deleted ? L"Removed: " : L"Not removed: ") + path);
+    complete = deleted && complete;
   }
   return complete;
 }
@@ -398,18 +415,27 @@ bool ScheduleOwnRemoval(const std::wstring& ownPath, const std::wstring& program
 }
 
 int Finish(bool quiet, int exitCode, const wchar_t* text, UINT icon) {
+  LogLine("Exit code: " + std::to_string(exitCode));
   if (!quiet) MessageBoxW(nullptr, text, ProductNameW, MB_OK | icon);
   return exitCode;
 }
 
-}  // namespace
+// The log of /LOG, with the setup's protections: in the temporary folder a file of its own; a
+// file the caller names with the rights of the user at the desktop.
+void OpenLog(const TUninstallOptions& options, const TUserAccount& user) {
+  if (!options.log) return;
+  if (options.logFile.empty()) {
+    OpenDefaultSetupLog();
+    return;
+  }
+  const TActingAsUser acting(user);
+  OpenSetupLog(options.logFile);
+}
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  payload::RestrictLibrarySearchToSystemFolder();
-  const bool quiet = payload::HasSwitch(L"/quiet");
-  if (!payload::OnlyKnownSwitches(KnownSwitches, sizeof KnownSwitches / sizeof KnownSwitches[0]))
-    return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
 
+// The whole run for the options of its command line; the exit code.
+int Uninstall(const TUninstallOptions& options, const TUserAccount& user) {
+  const bool quiet = options.quiet;
   // One at a time with the setup: the journal of a setup that runs is its own.
   const TSetupLock lock;
   if (lock.State() != lkHeld) return Finish(quiet, ecSetupRunning, SetupRunningText, MB_ICONWARNING);
@@ -417,14 +443,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::wstring ownPath = LongPathOf(payload::OwnPath());
   const std::wstring programFolder = LongPathOf(payload::OwnFolder());
   const TWindowsVersion windows = ReadWindowsVersion();
+  LogLine(L"Windows version: " + windows.Text());
   const TInstallingAccount account = InstallingAccount(!windows.VistaOrLater());
 
   // An installation that ended before it finished is ended before anything else (undone, or
   // its commit completed); while it cannot be, nothing is removed: its journal stays whole. It
   // may have written this very program: then the run is undone all the same.
   TUninstallerStepSystem system(ownPath);
-  TUserAccount user;
-  if (!user.TakeDesktopUser()) user.TakeProcessUser();
   TDesktopStepRights rights(&user);
   switch (EndInterruptedInstallation(system, rights, account)) {
     case roNothingLeft:
@@ -469,13 +494,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                [](const TRecordedFile& file) { return file.name == ComServerName; }),
                 files.end());
 
-  const TUninstallFolders folders = LinkFolders(programFolder, scope);
+  // The user's links with the user's rights: in folders the user controls, as the setup made them.
+  const TUserAccount machine;
+  const TUserAccount& linkRights = scope == isUser ? user : machine;
+  const TUninstallFolders folders = LinkFolders(programFolder, scope, linkRights);
   const TUninstallPlan plan = MakeUninstallPlan(folders, {});
   const std::wstring programGroup =
       folders.programs.empty() ? std::wstring() : payload::JoinPath(folders.programs, ProgramGroupNameW);
-  complete = RemoveLinks(plan, programFolder, programGroup) && complete;
-  complete = RemoveFiles(files, programFolder, ownPath) && complete;
-  if (!programGroup.empty()) RemoveDirectoryW(programGroup.c_str());  // only if empty
+  {
+    const TActingAsUser acting(linkRights);
+    complete = RemoveLinks(plan, programFolder, programGroup) && complete;
+    if (!programGroup.empty()) RemoveDirectoryW(programGroup.c_str());  // only if empty, after the links
+  }
+  bool later = false;
+  complete = RemoveFiles(files, programFolder, ownPath, later) && complete;
   if (com) CoUninitialize();
   // When something stayed, so do the record and the uninstaller, to be run again.
   held.Release();
@@ -485,5 +517,27 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (recordFile.Plain()) recordFile.Delete();
   RemoveUninstallEntry(programFolder);
   if (scope == isAllUsers) RemoveMachineDefaults(programFolder);
+  if (later) return Finish(quiet, ecRestartNeeded, RestartNeededText, MB_ICONINFORMATION);
   return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  payload::RestrictLibrarySearchToSystemFolder();
+  TUninstallOptions options;
+  if (!ParseUninstallArguments(payload::CommandLineArguments(), options)) {
+    // Nothing is touched, not even a log: the switches are not understood.
+    const bool quiet = options.quiet || payload::HasSwitch(L"/quiet");
+    return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
+  }
+  // What the user's part needs is loaded before the thread acts as the user (the named log first).
+  LoadLibrariesOfTheUsersPart();
+  TUserAccount user;
+  if (!user.TakeDesktopUser() && user.Kind() != iuLeftOut) user.TakeProcessUser();
+  OpenLog(options, user);
+  LogLine(std::wstring(L"Command line: ") + GetCommandLineW());
+  const int exitCode = Uninstall(options, user);
+  CloseSetupLog();
+  return exitCode;
 }

@@ -2,6 +2,7 @@
 // (under Wine).
 #include "BrowseFolder.h"
 #include "FileNames.h"
+#include "OpenFile.h"
 #include "TUtils.h"
 #include "UserAccount.h"
 
@@ -134,6 +135,23 @@ TEST(SpecialFolder, OfTheUserTheThreadActsAs) {
   RemoveDirectoryW(elsewhere);
   EXPECT_EQ(withoutToken, "C:\\OtherUsersDocuments") << "the process's HKEY_CURRENT_USER names the other folder";
   EXPECT_EQ(actingAsUser, documents) << "the user's own Documents, whatever the process's registry says";
+}
+
+// Windows XP has no SetFileInformationByHandle: a file and a folder opened for deletion go by
+// their paths all the same (the uninstaller deletes through this).
+TEST(OpenFile, IsDeletedWithoutTheCallsWindowsXpLacks) {
+  const std::string folder = FreshFolder("rz_xp_delete");
+  const std::wstring file = std::wstring(folder.begin(), folder.end()) + L"\\gone.dll";
+  std::ofstream(file.c_str()) << "x";
+  for (const std::wstring& path : {file, std::wstring(folder.begin(), folder.end())}) {
+    HANDLE handle = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(MarkOpenFileForDeletion(handle, path, nullptr));
+    EXPECT_EQ(handle, INVALID_HANDLE_VALUE) << "closed before its path is deleted";
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  ASSERT_NE(SetFileInformationFunction(), nullptr) << "Wine has the call all the same";
 }
 
 TEST(DefaultRecordFolders, AreCreatedUnderTheDocumentsFolder) {

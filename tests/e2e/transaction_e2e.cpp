@@ -489,14 +489,15 @@ TEST_F(Transaction, AJournalThatCannotBeTrustedChangesNothing) {
 }
 
 // The uninstaller waits its turn with the setups: while one runs (its journal is its own),
-// the uninstaller removes nothing and ends with 6.
+// the uninstaller removes nothing and ends with 1618, as Windows Installer does while another
+// installation runs.
 TEST_F(Transaction, TheUninstallerRemovesNothingWhileASetupRuns) {
   ASSERT_EQ(RunSetup(L"/S"), 0);
   auto running = std::make_unique<TSetupLock>();  // as a running setup holds it
   ASSERT_EQ(running->State(), lkHeld);
   WindowDriver uninstaller;
   ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
-  EXPECT_EQ(uninstaller.WaitForExit(60s), 6);
+  EXPECT_EQ(uninstaller.WaitForExit(60s), 1618);
   ExpectInstalledFiles();
   running.reset();
   WindowDriver again;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SettingsText.h"
+#include "UninstallCommandLine.h"
 #include "UninstallPlan.h"
 
 namespace {
@@ -65,6 +66,36 @@ TEST(SettingsText, OneSortedLinePerValue) {
 }
 
 const std::vector<std::wstring> ProgramFiles = {L"uninstall.exe", L"accpal.dll", L"PalvoRecorder.exe"};
+
+// The uninstaller's switches, as deployment tools write them; anything else touches nothing.
+TEST(UninstallCommandLine, TheSwitchesOfDeploymentTools) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    bool valid, quiet, log;
+    std::wstring logFile;
+  } cases[] = {
+      {{}, true, false, false, L""},
+      {{L"/quiet"}, true, true, false, L""},
+      {{L"/S"}, true, true, false, L""},
+      {{L"/silent"}, true, true, false, L""},
+      {{L"/VERYSILENT", L"/LOG"}, true, true, true, L""},
+      {{L"/LOG=C:\\u n.log"}, true, false, true, L"C:\\u n.log"},
+      {{L"/log=x", L"/LOG"}, true, false, true, L""},
+      {{L"/LOG="}, false, false, false, L""},
+      {{L"/cleanup"}, false, false, false, L""},
+      {{L"/quiet", L"/D=C:\\x"}, false, false, false, L""},
+      {{L"/SS"}, false, false, false, L""},
+      {{L""}, false, false, false, L""},
+  };
+  for (const auto& c : cases) {
+    TUninstallOptions options;
+    EXPECT_EQ(ParseUninstallArguments(c.arguments, options), c.valid) << c.arguments.size();
+    if (!c.valid) continue;
+    EXPECT_EQ(options.quiet, c.quiet);
+    EXPECT_EQ(options.log, c.log);
+    EXPECT_EQ(options.logFile, c.logFile);
+  }
+}
 
 TEST(UninstallPlan, LinksThenProgramFilesThenFolders) {
   TUninstallFolders folders{L"C:\\Program Files\\Quorvel Palvo Recorder", L"C:\\Menu\\Programs", L"C:\\Desk\\",

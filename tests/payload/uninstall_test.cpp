@@ -38,7 +38,7 @@ const wchar_t* const PendingRenamesValue = L"PendingFileRenameOperations";
 const wchar_t* const DllOverridesKey = L"Software\\Wine\\DllOverrides";
 
 // Exit codes of uninstall.exe (payload/README.md).
-const long Removed = 0, Incomplete = 3, NotTheInstallation = 4, UnknownSwitch = 5;
+const long Removed = 0, Incomplete = 3, UnknownSwitch = 5, NotTheInstallation = 1605, RestartNeeded = 3010;
 
 std::string Ansi(const std::wstring& text) {
   std::string result;
@@ -271,22 +271,42 @@ TEST_F(UninstallTest, KeepsTheProgramFolderWhenOtherFilesAreInIt) {
   EXPECT_TRUE(FileExists(foreign));
 }
 
-TEST_F(UninstallTest, KeepsItselfWhenAFileCannotBeRemoved) {
+// A file another program holds goes at the next start of Windows, as Windows Installer leaves
+// it: everything else goes now, the entry too, and the exit code says a restart finishes it.
+TEST_F(UninstallTest, AFileAnotherProgramHoldsGoesAtTheNextStart) {
   const std::wstring locked = program_ + L"\\ogg.dll";
   HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
-  EXPECT_EQ(Incomplete, RunUninstaller());
+  EXPECT_EQ(RestartNeeded, RunUninstaller());
   CloseHandle(held);
 
-  EXPECT_TRUE(FileExists(locked));
-  EXPECT_TRUE(FileExists(program_ + L"\\uninstall.exe"));
-  EXPECT_TRUE(PendingFileOperations().empty());
-  EXPECT_FALSE(FileExists(program_ + L"\\PalvoRecorder.exe"));
+  EXPECT_TRUE(FileExists(locked)) << "until the next start";
+  for (const std::wstring& file : files_)
+    EXPECT_EQ(file == locked || file == program_ + L"\\uninstall.exe", FileExists(file)) << file.c_str();
+  const std::vector<std::pair<std::wstring, std::wstring>> atNextStart = {
+      DeleteAtNextStart(locked), DeleteAtNextStart(program_ + L"\\uninstall.exe"), DeleteAtNextStart(program_)};
+  EXPECT_EQ(atNextStart, PendingFileOperations());
+  EXPECT_FALSE(FileExists(program_ + L"\\uninstall.dat"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry)) << "nothing half removed shows in the list";
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ClassKey));
+  for (const std::wstring& link : links_) EXPECT_FALSE(FileExists(link)) << link.c_str();
   ExpectRecordingsAndSettingsKept();
-  // Run again once nothing holds the file, it finishes the job.
-  EXPECT_EQ(Removed, RunUninstaller());
-  ExpectRemovedButTheUninstaller();
+}
+
+// The switches deployment tools pass to an uninstaller (Windows Installer's, Inno Setup's,
+// NSIS's) ask no question and show no message; /LOG writes what was done.
+TEST_F(UninstallTest, TheSwitchesOfDeploymentToolsAskNothing) {
+  for (const wchar_t* switches : {L"/S", L"/SILENT", L"/VERYSILENT", L"/verysilent /LOG=C:\\uninstall.log"}) {
+    if (!FileExists(program_ + L"\\uninstall.dat")) {
+      ForgetPendingFileOperations();
+      Install();
+    }
+    EXPECT_EQ(Removed, RunUninstaller(switches)) << switches;
+    ExpectRemovedButTheUninstaller();
+  }
+  const std::string log = ReadFileText(L"C:\\uninstall.log");
+  EXPECT_NE(log.find("Removed: " + Ansi(program_) + "\\PalvoRecorder.exe"), std::string::npos) << log;
+  EXPECT_NE(log.find("Exit code: 0"), std::string::npos) << log;
 }
 
 // A class that cannot be unregistered keeps its library: the class would otherwise name a
