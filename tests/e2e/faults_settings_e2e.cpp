@@ -422,7 +422,8 @@ TEST_P(LanguageVariable, ChoosesTheWindowsLanguage) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"U3_ENV_LANGUAGE", c.value.c_str()));
   Wizard wizard(c.language);
   ASSERT_TRUE(wizard.Start());
-  EXPECT_TRUE(wizard.ShowsFormatted(txWelcomeTitle));
+  // The window is found as soon as it is made; its page's texts follow (under load, later).
+  EXPECT_TRUE(wizard.WaitForPage(txWelcomeTitle, true)) << wizard.Showing();
   EXPECT_TRUE(wizard.Enabled(wizard.Button(txNext)));
   EXPECT_FALSE(wizard.Shows(otherTexts.Formatted(txWelcomeTitle, Product)));
   EXPECT_EQ(WindowDriver::FindChild(wizard.window, L"Button", otherTexts.Text(txNext)), nullptr);
