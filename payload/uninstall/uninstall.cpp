@@ -35,6 +35,7 @@
 #include "FolderTrust.h"
 #include "InstallRecord.h"
 #include "InstallRecovery.h"
+#include "InstallJournal.h"
 #include "InstalledFiles.h"
 #include "OpenFile.h"
 #include "PayloadCommon.h"
@@ -45,7 +46,9 @@
 #include "Sha256.h"
 #include "ShellFolderValue.h"
 #include "StepRights.h"
+#include "StepRun.h"
 #include "StepSystem.h"
+#include "Steps.h"
 #include "UninstallCommandLine.h"
 #include "UninstallPlan.h"
 #include "UserAccount.h"
@@ -97,6 +100,9 @@ const wchar_t* const EarlierRunUntrustedText =
 const wchar_t* const UnknownSwitchText =
     L"The uninstaller does not know this command line. Nothing was removed.\n\n"
     L"Use: uninstall.exe [/quiet | /S | /SILENT | /VERYSILENT] [/LOG[=file]]";
+const wchar_t* const NotRemovedText =
+    L"Quorvel Palvo Recorder could not be removed: a part of it could not be changed, and everything was put "
+    L"back as it was. Please close the programs that may use it and run the uninstaller again.";
 const wchar_t* const RestartNeededText =
     L"Quorvel Palvo Recorder was removed from your computer.\n\n"
     L"A program still uses some of its files: they, and the uninstaller itself, are removed when Windows starts "
@@ -154,12 +160,19 @@ public:
     FOwnFileGone = true;
     return true;
   }
+  // What a program holds goes at the next start of Windows: the removal is finished then.
+  void RemoveFileLater(const std::wstring& path) override {
+    TWindowsStepSystem::RemoveFileLater(path);
+    if (FileExists(path)) FRestartNeeded = true;
+  }
   // Whether the run's rollback took this program's name.
   bool OwnFileGone() const { return FOwnFileGone; }
+  bool RestartNeeded() const { return FRestartNeeded; }
 
 private:
   std::wstring FOwnPath;
   bool FOwnFileGone = false;
+  bool FRestartNeeded = false;
 };
 
 bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
@@ -317,52 +330,41 @@ std::vector<TOpenLink> OpenLinks(const TUninstallPlan& plan, const std::wstring&
   return links;
 }
 
-// Deletes the links that lead into the program folder; false when one of them stays.
-bool RemoveLinks(const TUninstallPlan& plan, const std::wstring& programFolder, const std::wstring& programGroup) {
+// The links that lead into the program folder, to be removed (read through their handles,
+// closed again when this returns).
+std::vector<std::wstring> LinksToTakeAway(const TUninstallPlan& plan, const std::wstring& programFolder,
+                                          const std::wstring& programGroup) {
   std::vector<TOpenLink> links = OpenLinks(plan, programGroup);
   std::vector<TLinkOnDisk> onDisk;
   for (const TOpenLink& link : links) onDisk.push_back(link.onDisk);
-  const std::vector<std::wstring> remove = LinksToRemove(plan, onDisk, programFolder, WebsiteAddress);
-  bool complete = true;
-  for (std::size_t i = 0; i < plan.links.size(); ++i)
-    if (std::find(remove.begin(), remove.end(), plan.links[i].path) != remove.end())
-      complete = links[i].file->Delete() && complete;
-  return complete;
+  return LinksToRemove(plan, onDisk, programFolder, WebsiteAddress);
 }
 
 // --- the program files ---
 
-// Removes the recorded program files that are still as recorded (a file that another
-// program has replaced since is not ours) but the uninstaller's own; false when one stays. A
-// file another program holds goes at the next start of Windows (`later`), as Windows Installer
-// leaves it: the product is removed all the same.
-bool RemoveFiles(const std::vector<TRecordedFile>& files, const std::wstring& programFolder,
-                 const std::wstring& ownPath, bool& later) {
-  bool complete = true;
+// The recorded program files to be removed: those still as recorded (a file that another program
+// has replaced since is not ours) but the uninstaller's own. A file another program holds goes at
+// the next start of Windows (`held`), as Windows Installer leaves it: the product is removed all
+// the same. False when a file can be neither removed nor left to the next start.
+bool PlanFiles(const std::vector<TRecordedFile>& files, const std::wstring& programFolder, const std::wstring& ownPath,
+               std::vector<std::wstring>& remove, std::vector<std::wstring>& held) {
   for (const TRecordedFile& recorded : files) {
     const std::wstring path = payload::JoinPath(programFolder, recorded.name);
     if (SamePath(path, ownPath)) continue;
-    TOwnFile file(path);
+    const TOwnFile file(path);
     if (file.Gone()) continue;
-    if (file.Held() && MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
-      LogLine(L"Held by another program, removed at the next start of Windows: " + path);
-      later = true;
-      continue;
-    }
-    if (!file.Open()) {
-      LogLine(L"Not removed: " + path);
-      complete = false;
-      continue;
-    }
-    if (!IsAsRecorded(file, recorded.sha256)) {
+    if (file.Held()) {
+      held.push_back(path);
+    } else if (!file.Open()) {
+      LogLine(L"Cannot be removed: " + path);
+      return false;
+    } else if (IsAsRecorded(file, recorded.sha256)) {
+      remove.push_back(path);
+    } else {
       LogLine(L"No longer as installed, kept: " + path);
-      continue;
     }
-    const bool deleted = file.Delete();
-    LogLine((deleted ? L"Removed: " : L"Not removed: ") + path);
-    complete = deleted && complete;
   }
-  return complete;
+  return true;
 }
 
 // Unregisters this folder's COM library, run only while it is still what the setup recorded
@@ -414,6 +416,29 @@ bool ScheduleOwnRemoval(const std::wstring& ownPath, const std::wstring& program
   return true;
 }
 
+// Runs the removal's steps as one transaction in the held program folder; true when every step is
+// done and committed. Otherwise everything is put back, or what cannot be yet stays in the
+// journal for the next run.
+bool RunRemoval(TStepSystem& system, TStepRightsControl& rights, const TProgramFolder& folder, TStepList& steps) {
+  TInstallJournal journal;
+  if (!folder.StillWhereItSays() || !journal.Begin(folder.Path())) {
+    LogLine("The journal of the removal cannot be written: nothing was removed");
+    return false;
+  }
+  TStepRun run(system, journal, rights);
+  if (run.DoAll(steps) && run.Complete(steps)) {
+    journal.End();
+    return true;
+  }
+  if (run.UndoAll(steps)) {
+    journal.End();
+    LogLine("The removal failed: everything it changed is as it was");
+  } else {
+    LogLine("The removal failed: not everything could be put back yet, the next run ends it");
+  }
+  return false;
+}
+
 int Finish(bool quiet, int exitCode, const wchar_t* text, UINT icon) {
   LogLine("Exit code: " + std::to_string(exitCode));
   if (!quiet) MessageBoxW(nullptr, text, ProductNameW, MB_OK | icon);
@@ -451,7 +476,8 @@ int Uninstall(const TUninstallOptions& options, const TUserAccount& user) {
   // may have written this very program: then the run is undone all the same.
   TUninstallerStepSystem system(ownPath);
   TDesktopStepRights rights(&user);
-  switch (EndInterruptedInstallation(system, rights, account)) {
+  const TRecoveryOutcome recovered = EndInterruptedInstallation(system, rights, account);
+  switch (recovered) {
     case roNothingLeft:
     case roUndone:
     case roCompleted:
@@ -464,14 +490,27 @@ int Uninstall(const TUninstallOptions& options, const TUserAccount& user) {
 
   // The program folder, judged with every folder above it and held to the end: only one that
   // administrators alone can change is worked in.
-  TProgramFolder held;
+  TProgramFolder heldFolder;
   std::vector<TRecordedFile> record;
   TInstallScope scope = isUser;
-  if (held.Take(programFolder, account) != fvTrusted || !ReadInstallRecord(programFolder, record, scope)) {
+  if (heldFolder.Take(programFolder, account) != fvTrusted || !ReadInstallRecord(programFolder, record, scope)) {
     // A run that made this program and was undone leaves nothing to remove but the program.
     if (system.OwnFileGone()) {
-      held.Release();
+      heldFolder.Release();
       MoveFileExW(programFolder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);  // removed then only if empty
+      return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
+    }
+    // A removal that ended while it committed was completed just now (its record went with it):
+    // what is left of it is this program, its folder and an empty program group.
+    if (recovered == roCompleted && heldFolder.Held()) {
+      LogLine("A removal that ended while it completed was completed");
+      heldFolder.Release();
+      const TUninstallFolders folders = LinkFolders(programFolder, isUser, user);
+      if (!folders.programs.empty()) {
+        const TActingAsUser acting(user);
+        RemoveDirectoryW(payload::JoinPath(folders.programs, ProgramGroupNameW).c_str());  // only if empty
+      }
+      if (!ScheduleOwnRemoval(ownPath, programFolder)) return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
       return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
     }
     return Finish(quiet, ecNotInstallation, NotInstallationText, MB_ICONWARNING);
@@ -487,36 +526,65 @@ int Uninstall(const TUninstallOptions& options, const TUserAccount& user) {
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
   std::vector<std::wstring> programFileNames(std::begin(ProductFileNames), std::end(ProductFileNames));
-  std::vector<TRecordedFile> files = RecordedProgramFiles(record, programFileNames);
-  bool complete = UnregisterComServer(files, programFolder);
-  if (!complete)
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [](const TRecordedFile& file) { return file.name == ComServerName; }),
-                files.end());
+  const std::vector<TRecordedFile> files = RecordedProgramFiles(record, programFileNames);
 
-  // The user's links with the user's rights: in folders the user controls, as the setup made them.
+  // The user's links with the user's rights: in folders the user controls, as the setup made them;
+  // without the user at the desktop with the administrator's, through handles that follow no link.
   const TUserAccount machine;
-  const TUserAccount& linkRights = scope == isUser ? user : machine;
-  const TUninstallFolders folders = LinkFolders(programFolder, scope, linkRights);
+  const TUserAccount& linkUser = scope == isUser ? user : machine;
+  const TStepRights linkRights = scope == isUser && user.Taken() ? srUser : srMachine;
+  const TUninstallFolders folders = LinkFolders(programFolder, scope, linkUser);
   const TUninstallPlan plan = MakeUninstallPlan(folders, {});
   const std::wstring programGroup =
       folders.programs.empty() ? std::wstring() : payload::JoinPath(folders.programs, ProgramGroupNameW);
+  std::vector<std::wstring> links;
   {
-    const TActingAsUser acting(linkRights);
-    complete = RemoveLinks(plan, programFolder, programGroup) && complete;
-    if (!programGroup.empty()) RemoveDirectoryW(programGroup.c_str());  // only if empty, after the links
+    const TActingAsUser acting(linkUser);
+    links = LinksToTakeAway(plan, programFolder, programGroup);
   }
-  bool later = false;
-  complete = RemoveFiles(files, programFolder, ownPath, later) && complete;
+  std::vector<std::wstring> removed, held;
+  const bool planned = PlanFiles(files, programFolder, ownPath, removed, held);
+
+  // The removal as one transaction, through the installation's own steps and journal: each
+  // file and link moved aside, each key kept as it was, before it changes; a failure puts
+  // everything back (the product still works and its entry still shows); a run killed midway
+  // is ended by the next run of the uninstaller or the setup. What was moved aside goes last.
+  TStepList steps;
+  steps.push_back(MakeKeyStep(TKeyPlace(), {ComClassKeyW, ComProgIdKeyW},
+                              [&files, &programFolder] { return UnregisterComServer(files, programFolder); }));
+  const auto takeAway = [](const std::wstring& path) {
+    LogLine(L"Removed: " + path);
+    return true;
+  };
+  for (const std::wstring& link : links) steps.push_back(MakeLinkStep(link, linkRights, takeAway));
+  for (const std::wstring& file : removed) steps.push_back(MakeFileStep(file, takeAway));
+  steps.push_back(MakeFileStep(payload::JoinPath(programFolder, InstallRecordNameW), takeAway));
+  steps.push_back(MakeKeyStep(TKeyPlace(), {UninstallEntryKeyW}, [&programFolder] {
+    RemoveUninstallEntry(programFolder);
+    return true;
+  }));
+  if (scope == isAllUsers)
+    steps.push_back(MakeKeyStep(TKeyPlace(), {MachineDefaultsKeyW}, [&programFolder] {
+      RemoveMachineDefaults(programFolder);
+      return true;
+    }));
+  const bool removedAll = planned && RunRemoval(system, rights, heldFolder, steps);
   if (com) CoUninitialize();
-  // When something stayed, so do the record and the uninstaller, to be run again.
-  held.Release();
-  if (!complete || !ScheduleOwnRemoval(ownPath, programFolder))
-    return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
-  TOwnFile recordFile(payload::JoinPath(programFolder, InstallRecordNameW));
-  if (recordFile.Plain()) recordFile.Delete();
-  RemoveUninstallEntry(programFolder);
-  if (scope == isAllUsers) RemoveMachineDefaults(programFolder);
+  if (!removedAll) return Finish(quiet, ecIncomplete, NotRemovedText, MB_ICONERROR);
+
+  bool later = system.RestartNeeded();
+  for (const std::wstring& path : held)
+    if (MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+      LogLine(L"Held by another program, removed at the next start of Windows: " + path);
+      later = true;
+    }
+  if (!programGroup.empty()) {
+    const TActingAsUser acting(linkUser);
+    RemoveDirectoryW(programGroup.c_str());  // only if empty
+  }
+  // The uninstaller itself, and the folder once empty, at the next start of Windows.
+  heldFolder.Release();
+  if (!ScheduleOwnRemoval(ownPath, programFolder)) return Finish(quiet, ecIncomplete, IncompleteText, MB_ICONERROR);
   if (later) return Finish(quiet, ecRestartNeeded, RestartNeededText, MB_ICONINFORMATION);
   return Finish(quiet, ecRemoved, RemovedText, MB_ICONINFORMATION);
 }

@@ -369,6 +369,53 @@ bool Transaction::KillAFirstInstallationWhileItWritesTheFiles() {
   });
 }
 
+// An uninstallation killed midway is a transaction left behind like an installation's: the next
+// uninstaller ends it (puts back what it had removed) and removes the installation, and a setup
+// run after the kill installs cleanly. Killed as its journal names, in turn, the COM class, a
+// link and the first program file.
+TEST_F(Transaction, AKilledUninstallationIsEndedByTheNextRun) {
+  const struct {
+    const char* point;
+    const char* line;
+    bool setupFirst;  // a setup, rather than the uninstaller, is the next run
+  } points[] = {{"the COM class", "KEY\tHKLM\t", false}, {"a link", "LINK\t", true}, {"a program file", "FILE\t", false}};
+  for (const auto& point : points) {
+    ASSERT_EQ(RunSetup(L"/S"), 0) << point.point;
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+      WindowDriver uninstaller;
+      ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+      while (uninstaller.Running() && !caught) caught = JournalText().find(point.line) != std::string::npos;
+      if (caught) {
+        std::vector<HANDLE> threads = uninstaller.SuspendAllThreadsBut(0);
+        uninstaller.Terminate();
+        WindowDriver::Resume(threads);
+      } else {
+        uninstaller.WaitForExit(60s);
+        ASSERT_EQ(RunSetup(L"/S"), 0);
+      }
+    }
+    ASSERT_TRUE(caught) << "no uninstallation was caught at " << point.point;
+    EXPECT_TRUE(JournalLeft()) << point.point;
+    if (point.setupFirst) {
+      EXPECT_EQ(RunSetup(L"/S"), 0) << point.point;
+      ExpectInstalledFiles();
+      EXPECT_FALSE(JournalLeft()) << point.point;
+    }
+    WindowDriver again;
+    ASSERT_TRUE(again.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
+    EXPECT_EQ(again.WaitForExit(60s), 0) << point.point;
+    EXPECT_FALSE(JournalLeft()) << point.point;
+    for (const wchar_t* file : PayloadFiles)
+      EXPECT_EQ(FileExists(ProgramFolder() + L"\\" + file), std::wstring(file) == L"uninstall.exe")
+          << point.point << ": " << Narrow(file);
+    HKEY entry = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, EntryKey, 0, KEY_READ, &entry), ERROR_SUCCESS) << point.point;
+    if (entry) RegCloseKey(entry);
+    EXPECT_FALSE(Exists(ShellFolder(L"Programs") + L"\\" + Product)) << point.point;
+  }
+}
+
 // The installed uninstaller ends a run the setup left, even one that was writing the uninstaller
 // itself, and then removes the installation: an upgrade killed midway is undone (the earlier
 // uninstaller's file back in its place), and what is installed goes.

@@ -336,6 +336,31 @@ TEST_F(UninstallTest, KeepsTheComLibraryWhenItsClassCannotBeUnregistered) {
   ExpectRemovedButTheUninstaller();
 }
 
+// A step that fails once others have removed their part (the record, which another program
+// holds without sharing its deletion, cannot be moved) puts back all they removed: the product
+// still works, its entry still shows, and nothing is left for the next start or to be undone.
+TEST_F(UninstallTest, AFailureMidwayPutsBackWhatWasRemoved) {
+  const std::wstring record = program_ + L"\\uninstall.dat";
+  HANDLE held = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  EXPECT_EQ(Incomplete, RunUninstaller(L"/quiet /LOG=C:\\midway.log"));
+  CloseHandle(held);
+  const std::string log = ReadFileText(L"C:\\midway.log");
+  EXPECT_NE(log.find("Removed: " + Ansi(program_) + "\\PalvoRecorder.exe"), std::string::npos)
+      << "steps before the failing one were done: " << log;
+  EXPECT_NE(log.find("everything it changed is as it was"), std::string::npos) << log;
+  ExpectInstalled();
+  EXPECT_TRUE(FileExists(record));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry)) << "the entry still shows";
+  EXPECT_EQ(FolderEntries(program_).size(), names_.size() + 3) << "the twelve files, the record, . and ..";
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Quorvel\\Palvo Recorder\\Setup journal"));
+  ExpectRecordingsAndSettingsKept();
+
+  EXPECT_EQ(Removed, RunUninstaller()) << "once nothing holds the record";
+  ExpectRemovedButTheUninstaller();
+}
+
 TEST_F(UninstallTest, RefusesAndRemovesNothingWhileTheRecorderRuns) {
   HANDLE recorder = StartProgram(program_ + L"\\PalvoRecorder.exe", L"/hidden");
   ASSERT_NE(nullptr, recorder);
