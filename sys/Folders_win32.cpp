@@ -4,10 +4,12 @@
 #include "AnsiText.h"
 #include "FileNames.h"
 #include "HexText.h"
+#include "UserAccount.h"
 
 #include <shlobj.h>
 #include <windows.h>
 #include <ntsecapi.h>
+#include <sddl.h>
 
 namespace {
 
@@ -51,16 +53,43 @@ std::string TUtils::GetProgramFilesFolder() {
   return std::string(buffer, length);
 }
 
-std::string TUtils::GetSpecialFolder(int csidl) {
-  // A thread that acts as the user asks for that user's folder with the user's token: without
-  // one the shell answers for the process's user (HKEY_CURRENT_USER is the process's), which for
-  // an elevated setup can be the approving administrator.
+namespace {
+
+// The user's Documents as that user's shell keeps it ("Shell Folders", "Personal" in the user's
+// own hive, HKEY_USERS\<SID>), for the user the thread acts as; empty when it cannot be read.
+std::string ActingUsersDocuments() {
   HANDLE token = nullptr;
-  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY | TOKEN_IMPERSONATE, TRUE, &token)) token = nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) return {};
+  BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  LPWSTR sid = nullptr;
+  const bool haveSid = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+                       ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid);
+  CloseHandle(token);
+  if (!haveSid) return {};
+  const std::wstring key = std::wstring(sid) + L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  LocalFree(sid);
+  wchar_t path[MAX_PATH] = {};
+  DWORD bytes = sizeof path - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_USERS, key.c_str(), L"Personal", RRF_RT_REG_SZ, nullptr, path, &bytes) != ERROR_SUCCESS) return {};
+  return WideToAnsi(path);
+}
+
+}  // namespace
+
+std::string TUtils::GetSpecialFolder(int csidl) {
+  // A thread that acts as the user asks for that user's Documents in that user's own hive: the
+  // shell answers from HKEY_CURRENT_USER, the process's, which for an elevated setup can be the
+  // approving administrator's.
+  LPITEMIDLIST items = nullptr;
   char path[MAX_PATH] = "";
-  const bool found =
-      SUCCEEDED(SHGetFolderPathA(FindApplicationMainWindow(), csidl, token, SHGFP_TYPE_CURRENT, path));
-  if (token) CloseHandle(token);
+  const bool found = SUCCEEDED(SHGetSpecialFolderLocation(FindApplicationMainWindow(), csidl, &items)) && items &&
+                     SHGetPathFromIDListA(items, path);
+  if (items) CoTaskMemFree(items);
+  if (csidl == CSIDL_PERSONAL && ThreadActsAsUser()) {
+    const std::string documents = ActingUsersDocuments();
+    if (!documents.empty()) return documents;
+  }
   return found ? std::string(path) : std::string();
 }
 

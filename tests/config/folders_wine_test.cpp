@@ -133,8 +133,13 @@ TEST(SpecialFolder, OfTheUserTheThreadActsAs) {
   RegCloseKey(other);
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\RezezuTest");
   RemoveDirectoryW(elsewhere);
-  EXPECT_EQ(withoutToken, "C:\\OtherUsersDocuments") << "the process's HKEY_CURRENT_USER names the other folder";
-  EXPECT_EQ(actingAsUser, documents) << "the user's own Documents, whatever the process's registry says";
+  auto withoutSeparator = [](std::string path) {
+    while (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+  };
+  EXPECT_EQ(withoutSeparator(withoutToken), "C:\\OtherUsersDocuments") << "the process's HKEY_CURRENT_USER names it";
+  EXPECT_EQ(withoutSeparator(actingAsUser), withoutSeparator(documents))
+      << "the user's own Documents, whatever the process's registry says";
 }
 
 // Windows XP has no SetFileInformationByHandle: a file and a folder opened for deletion go by

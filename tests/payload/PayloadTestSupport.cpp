@@ -208,3 +208,11 @@ bool PressMessageBoxButton(HWND box, int buttonId) {
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   return true;
 }
+
+std::wstring AnswerTheMessage(HANDLE process) {
+  HWND box = WaitForMessageBox(process);
+  if (!box) return L"<no message box>";
+  std::wstring text = MessageBoxText(box);
+  PressMessageBoxButton(box, IDOK);
+  return text;
+}

@@ -54,3 +54,5 @@ HWND WaitForMessageBox(HANDLE process, DWORD limitMilliseconds = 20000);
 std::wstring MessageBoxText(HWND box);
 // Presses a message box button by its ID (IDOK, IDYES, ...) without waiting for the answer.
 bool PressMessageBoxButton(HWND box, int buttonId);
+// The text of the one message box the process shows, which is then closed with OK.
+std::wstring AnswerTheMessage(HANDLE process);

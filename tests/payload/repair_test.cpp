@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "InstallRecord.h"
 #include "PalvoAccess.h"
 #include "PayloadTestSupport.h"
 #include "PlantedLibraryPath.h"
-#include "Sha256.h"
+#include "RecordedInstallation.h"
 
 namespace {
 
@@ -28,31 +27,6 @@ const wchar_t* const Repair = L"Repair.exe";
 
 // Exit codes of Repair.exe (payload/README.md).
 const long Repaired = 0, Failed = 1, NotAnInstallation = 2;
-
-std::string Sha256OfFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  const std::string hash = FileSha256Hex(file);
-  CloseHandle(file);
-  return hash;
-}
-
-// A file of the folder as the setup records it.
-TRecordedFile Recorded(const std::wstring& folder, const std::wstring& name) {
-  return {name, Sha256OfFile(folder + L"\\" + name)};
-}
-
-// The record the setup writes into the program folder.
-bool WriteRecord(const std::wstring& folder, const std::vector<TRecordedFile>& files) {
-  const std::string text = FormatInstallRecord(files, isUser);
-  HANDLE file = CreateFileW((folder + L"\\uninstall.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                  written == text.size();
-  return CloseHandle(file) && ok;
-}
 
 // A new folder with the access list given. (Wine keeps no access list of a file, only its mode:
 // what shows is who may write.)
@@ -78,15 +52,6 @@ HRESULT UseObject(ULONG& version) {
   result = access->GetVersion(&version);
   access->Release();
   return result;
-}
-
-// The text of the one message box the process shows, which is then closed.
-std::wstring AnswerTheMessage(HANDLE process) {
-  HWND box = WaitForMessageBox(process);
-  if (!box) return L"<no message box>";
-  std::wstring text = MessageBoxText(box);
-  PressMessageBoxButton(box, IDOK);
-  return text;
 }
 
 class RepairTest : public ::testing::Test {

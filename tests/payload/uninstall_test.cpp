@@ -22,7 +22,7 @@
 #include "ProductFiles.h"
 #include "PayloadTestSupport.h"
 #include "PlantedLibraryPath.h"
-#include "Sha256.h"
+#include "RecordedInstallation.h"
 
 namespace {
 
@@ -109,28 +109,6 @@ std::string ReadFileText(const std::wstring& path) {
   while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
   CloseHandle(file);
   return text;
-}
-
-std::string Sha256OfFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  const std::string hash = FileSha256Hex(file);
-  CloseHandle(file);
-  return hash;
-}
-
-// The record the setup writes into the program folder: the files there with their hashes.
-bool WriteRecord(const std::wstring& folder, const std::vector<std::wstring>& names) {
-  std::vector<TRecordedFile> files;
-  for (const std::wstring& name : names) files.push_back({name, Sha256OfFile(folder + L"\\" + name)});
-  const std::string text = FormatInstallRecord(files, isUser);
-  HANDLE file = CreateFileW((folder + L"\\uninstall.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                  written == text.size();
-  return CloseHandle(file) && ok;
 }
 
 std::wstring TempFolder() {
@@ -235,15 +213,6 @@ protected:
 
   long RunUninstaller(const std::wstring& arguments = L"/quiet") {
     return RunProgram(program_ + L"\\uninstall.exe", arguments);
-  }
-
-  // Runs a program that shows one message box: returns the box's text and closes it.
-  std::wstring AnswerTheMessage(HANDLE process) {
-    HWND box = WaitForMessageBox(process);
-    if (!box) return L"<no message box>";
-    std::wstring text = MessageBoxText(box);
-    PressMessageBoxButton(box, IDOK);
-    return text;
   }
 
   std::wstring program_, group_, quickLaunch_, records_;
