@@ -385,12 +385,15 @@ TEST_F(Transaction, AKilledUninstallationIsEndedByTheNextRun) {
     for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
       WindowDriver uninstaller;
       ASSERT_TRUE(uninstaller.Launch(ProgramFolder() + L"\\uninstall.exe", {}, L"/quiet"));
-      while (uninstaller.Running() && !caught) caught = JournalText().find(point.line) != std::string::npos;
-      if (caught) {
+      // The journal is read while the uninstaller stands still, and it is killed in that very state:
+      // a removal is quick, and one killed a moment after the line was seen may have ended.
+      while (uninstaller.Running() && !caught) {
         std::vector<HANDLE> threads = uninstaller.SuspendAllThreadsBut(0);
-        uninstaller.Terminate();
+        caught = JournalText().find(point.line) != std::string::npos;
+        if (caught) uninstaller.Terminate();
         WindowDriver::Resume(threads);
-      } else {
+      }
+      if (!caught) {
         uninstaller.WaitForExit(60s);
         ASSERT_EQ(RunSetup(L"/S"), 0);
       }
