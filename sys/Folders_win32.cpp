@@ -69,10 +69,16 @@ std::string ActingUsersDocuments() {
   if (!haveSid) return {};
   const std::wstring key = std::wstring(sid) + L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
   LocalFree(sid);
+  // RegGetValueW is not in 32-bit Windows XP: opened and read as the rest of the setup does.
+  HKEY folders = nullptr;
+  if (RegOpenKeyExW(HKEY_USERS, key.c_str(), 0, KEY_QUERY_VALUE, &folders) != ERROR_SUCCESS) return {};
   wchar_t path[MAX_PATH] = {};
-  DWORD bytes = sizeof path - sizeof(wchar_t);
-  if (RegGetValueW(HKEY_USERS, key.c_str(), L"Personal", RRF_RT_REG_SZ, nullptr, path, &bytes) != ERROR_SUCCESS) return {};
-  return WideToAnsi(path);
+  DWORD bytes = sizeof path - sizeof(wchar_t), type = 0;
+  const bool read = RegQueryValueExW(folders, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(path), &bytes) ==
+                        ERROR_SUCCESS &&
+                    type == REG_SZ;
+  RegCloseKey(folders);
+  return read ? WideToAnsi(path) : std::string();
 }
 
 }  // namespace

@@ -596,7 +596,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   TUninstallOptions options;
   if (!ParseUninstallArguments(payload::CommandLineArguments(), options)) {
     // Nothing is touched, not even a log: the switches are not understood.
-    const bool quiet = options.quiet || payload::HasSwitch(L"/quiet");
+    bool quiet = false;
+    for (const wchar_t* name : {L"/quiet", L"/S", L"/SILENT", L"/VERYSILENT"}) quiet = quiet || payload::HasSwitch(name);
     return Finish(quiet, ecUnknownSwitch, UnknownSwitchText, MB_ICONERROR);
   }
   // What the user's part needs is loaded before the thread acts as the user (the named log first).
